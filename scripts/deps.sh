@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Qorvel needs to build, test and run, only when
+# some are missing. Run as root on Debian 12.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-charts-dev libqt6sql6-sqlite qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libsqlite3-dev libxlsxwriter-dev libzip-dev libpugixml-dev libfreexl-dev
+  libgtest-dev libbenchmark-dev unicode-data
+  fonts-noto-cjk xvfb xauth libgl1-mesa-dev
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

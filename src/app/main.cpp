@@ -1,0 +1,53 @@
+#include "data/DataModule.h"
+#include "shell/QtSeams.h"
+#include "shell/TMainForm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace qorvel;
+
+static bool haveDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return true;
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    return !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+#else
+    return true;
+#endif
+}
+
+int main(int argc, char *argv[])
+{
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "Qorvel 是图形界面程序，需要显示器（未设置 DISPLAY）。\n"
+                     "Qorvel needs a display: run it in a desktop session, or under xvfb-run.\n");
+        return 3;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qorvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qorvel"));
+
+    QtPrompter prompter;
+    QtFileDialogs fileDialogs;
+    Prompter::install(&prompter);
+    FileDialogs::install(&fileDialogs);
+
+    DataModule dm;
+    QString error;
+    if (!dm.start(DataModule::defaultAppFolder(), &error)) {
+        QMessageBox::critical(nullptr, kPromptCaption, error);
+        return 1;
+    }
+    TMainForm w(dm);
+    w.showMaximized();
+    const int rc = app.exec();
+    Prompter::install(nullptr);
+    FileDialogs::install(nullptr);
+    return rc;
+}

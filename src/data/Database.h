@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace qorvel {
+
+// An error reported by the database engine. The message is the engine's own
+// text, followed by the statement that failed, so that the user sees what the
+// engine said.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Owns one QtSql connection to a SQLite file. Every value goes in as a bound
+// parameter; identifiers come only from constants of the code.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the file; fails (without creating it) when it does not exist or is
+    // not a SQLite database.
+    bool open(const QString &file, QString *error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString fileName() const { return file_; }
+    QString connectionName() const { return name_; }
+    QSqlDatabase handle() const;
+
+    // Prepares and runs one statement with positional (?) bound values.
+    // Throws DbError when the engine refuses it.
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {}) const;
+    // Prepares a statement for repeated execution. Throws DbError.
+    QSqlQuery prepare(const QString &sql) const;
+    // Runs a prepared query once more with new values. Throws DbError.
+    static void run(QSqlQuery &query, const QVariantList &binds);
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &binds = {}) const;
+
+    // The engine's own handle, for the online backup API and scripts.
+    sqlite3 *sqliteHandle() const;
+    // Runs a script of several statements (schema and seed files).
+    bool execScript(const QString &script, QString *error = nullptr) const;
+
+private:
+    QString name_;
+    QString file_;
+};
+
+// Wraps a write of several statements: rolls back unless commit() was called.
+// Checks the results of BEGIN and COMMIT and throws DbError when they fail.
+class ScopedTransaction {
+public:
+    explicit ScopedTransaction(const Database &db);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction &) = delete;
+    ScopedTransaction &operator=(const ScopedTransaction &) = delete;
+    void commit();
+
+private:
+    const Database &db_;
+    bool done_ = false;
+};
+
+} // namespace qorvel

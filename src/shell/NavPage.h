@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qorvel {
+
+class DataModule;
+
+// What the pages share with the main window.
+struct ShellContext {
+    DataModule *data = nullptr;
+    QWidget *mainWindow = nullptr;
+    // FilterDepartmentId: the current department, chosen in the equipment or
+    // ledger tree; the preset department of new records.
+    qint64 filterDepartmentId = 0;
+};
+
+// The five navigation groups, in the order of the navigation bar.
+enum class NavGroup { Ledger = 0, Plan = 1, Reports = 2, Equipment = 3, Metering = 4 };
+
+// The page of one navigation group. The shell owns the group's tree widget;
+// the page fills it and reacts to clicks on its nodes.
+class NavPage : public QWidget {
+    Q_OBJECT
+public:
+    NavPage(ShellContext &ctx, QWidget *parent = nullptr) : QWidget(parent), ctx_(ctx) {}
+    // Rebuilds the group's tree (fixed nodes and departments).
+    virtual void buildTree(QTreeWidget *tree) = 0;
+    // The user clicked a node of the group's tree.
+    virtual void treeNodeClicked(QTreeWidgetItem *item) = 0;
+
+protected:
+    ShellContext &ctx_;
+};
+
+using NavPageFactory = std::function<NavPage *(ShellContext &, QWidget *parent)>;
+
+// Pages register their factory at static initialisation; the shell asks for
+// the factory of a group when the group is activated (null when no page of
+// that group exists).
+void registerNavPage(NavGroup group, NavPageFactory factory);
+NavPageFactory navPageFactory(NavGroup group);
+
+struct NavPageRegistrar {
+    NavPageRegistrar(NavGroup group, NavPageFactory factory) { registerNavPage(group, std::move(factory)); }
+};
+
+} // namespace qorvel
