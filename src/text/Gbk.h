@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qorvel {
+
+// The GBK bytes of a text (code page 936). Characters that have no GBK form
+// are dropped, so the result holds only the characters GBK can carry.
+QByteArray toGbk(const QString &text);
+
+// Decodes GBK bytes; bytes that do not form a GBK character are dropped.
+QString fromGbk(const QByteArray &bytes);
+
+} // namespace qorvel
