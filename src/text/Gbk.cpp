@@ -47,6 +47,11 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in, int u
 
 QByteArray toGbk(const QString &text)
 {
+    return toGbk(QStringView(text));
+}
+
+QByteArray toGbk(QStringView text)
+{
     // UTF-32 input lets a failing character be skipped as one 4-byte unit.
     QByteArray utf32;
     utf32.reserve(text.size() * 4);
