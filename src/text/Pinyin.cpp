@@ -27,15 +27,21 @@ constexpr std::array<LetterRange, 23> kLetterRanges{{
     {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'},
 }};
 
+// The ranges cover the codes B0A1..D7F9 without gaps; one letter per code of
+// that span, computed at compile time, makes the lookup a single load.
+constexpr unsigned kLettersFirst = 0xB0A1;
+constexpr unsigned kLettersLast = 0xD7F9;
+constexpr auto kLetterOfCode = [] {
+    std::array<char, kLettersLast - kLettersFirst + 1> letters{};
+    for (const LetterRange &r : kLetterRanges)
+        for (unsigned c = r.first; c <= r.last; ++c)
+            letters[c - kLettersFirst] = r.letter;
+    return letters;
+}();
+
 char letterOfCode(unsigned code)
 {
-    if (code < kLetterRanges.front().first || code > kLetterRanges.back().last)
-        return '\0';
-    for (const LetterRange &r : kLetterRanges) {
-        if (code <= r.last)
-            return code >= r.first ? r.letter : '\0';
-    }
-    return '\0';
+    return (code >= kLettersFirst && code <= kLettersLast) ? kLetterOfCode[code - kLettersFirst] : '\0';
 }
 
 // Row 0xA2, numbered signs: the number of trail byte t, or nullptr for the
@@ -185,8 +191,9 @@ QString GbkToPinyin(QStringView text, int flags, int maxLength)
 
 QByteArray PinyinInitials(QByteArrayView gbk)
 {
-    QByteArray out;
-    out.reserve(gbk.size() / 2 + 1);
+    // At most one letter per two bytes (plus one for a lone last byte).
+    QByteArray out(gbk.size() / 2 + 1, Qt::Uninitialized);
+    char *dst = out.data();
     const auto *p = reinterpret_cast<const unsigned char *>(gbk.data());
     const qsizetype n = gbk.size();
     qsizetype i = 0;
@@ -203,10 +210,12 @@ QByteArray PinyinInitials(QByteArrayView gbk)
         const char letter = letterOfCode(lead * 256 + trail);
         if (!letter) {
             out = GbkToPinyin(gbk, 0, 20);
+            dst = out.data() + out.size();
             break;
         }
-        out.append(letter);
+        *dst++ = letter;
     }
+    out.truncate(dst - out.data());
     for (char &c : out)
         c = asciiUpper(c);
     return out;
