@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace qorvel {
@@ -58,12 +59,15 @@ void doubleDecliningBalance(const DepreciationPlan &p, int y, int m, Depreciatio
     // when the last two years begin. A one-year period has no declining year
     // and no pair of final years: its single year takes everything above the
     // residual value evenly.
+    // With a high residual rate the declining years can take the book value
+    // below the residual value; the final years then depreciate nothing
+    // rather than give depreciation back.
     double T = 0;
     for (int k = 1; k <= y + 1; ++k) {
         if (n == k + 1)
-            T = (B - residual) / 2;
+            T = std::max(0.0, (B - residual) / 2);
         else if (n == 1 && k == 1)
-            T = B - residual;
+            T = std::max(0.0, B - residual);
         const bool declining = k + 1 < n;
         if (k <= y) {
             A = declining ? A + cents(B * q) : A + T;
