@@ -190,9 +190,34 @@ QDate PurchaseDate(const QVariant &gmsj)
         return gmsj.toDate();
     if (gmsj.typeId() == QMetaType::QDateTime)
         return gmsj.toDateTime().date();
+    const QString text = gmsj.toString();
+    // The stored form, "yyyy-MM-dd" with or without a time, read directly: the
+    // bulk run reads it for every row.
+    if (text.size() >= 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && (text.size() == 10 || text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T'))) {
+        int parts[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8};
+        const int lengths[3] = {4, 2, 2};
+        bool digits = true;
+        for (int k = 0; k < 3 && digits; ++k) {
+            for (int i = starts[k]; i < starts[k] + lengths[k]; ++i) {
+                const QChar c = text.at(i);
+                if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                    digits = false;
+                    break;
+                }
+                parts[k] = parts[k] * 10 + (c.unicode() - '0');
+            }
+        }
+        if (digits) {
+            const QDate d(parts[0], parts[1], parts[2]);
+            if (d.isValid())
+                return d;
+        }
+    }
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})(?:[-/.](\\d{1,2}))?(?:[ T].*)?$"));
-    const QRegularExpressionMatch mt = re.match(gmsj.toString());
+    const QRegularExpressionMatch mt = re.match(text);
     if (!mt.hasMatch())
         return QDate();
     const int year = mt.captured(1).toInt();

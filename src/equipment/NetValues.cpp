@@ -108,13 +108,14 @@ NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress, const Net
     QStringList log{QStringLiteral("以下设备已经超过折旧年限："),
                     QStringLiteral("设备名称\t\t 设备编码\t\t规格型号")};
 
+    if (progress)
+        progress->setText(QStringLiteral("正在计算折旧..."));
     {
         ScopedTransaction tx(db);
         std::vector<EquipmentRow> rows = loadDepreciatingRows(db);
         const int total = static_cast<int>(rows.size());
         result.rows = total;
         if (progress) {
-            progress->setText(QStringLiteral("正在计算折旧..."));
             progress->setMaximum(total);
             progress->setValue(0);
         }

@@ -3,6 +3,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -81,7 +82,25 @@ TEST_P(DepreciationExamples, GiveTheirOutputs)
     expectAmount("zj_jz", c.jz, r.netValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMethods, DepreciationExamples, ::testing::ValuesIn(kCases));
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name = std::to_string(info.index) + "_";
+    bool gap = false;
+    for (const char *p = info.param.what; *p; ++p) {
+        const bool alnum = std::isalnum(static_cast<unsigned char>(*p));
+        if (alnum)
+            name += gap && name.back() != '_' ? std::toupper(static_cast<unsigned char>(*p)) : *p;
+        gap = !alnum;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMethods, DepreciationExamples, ::testing::ValuesIn(kCases), caseName);
 
 TEST(Depreciation, StraightLineMonthlyAmountIsNotRounded)
 {
