@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <vector>
 
 namespace qorvel {
