@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
@@ -35,9 +36,13 @@ public:
     }
 };
 
+// Conversion factors are small (0.0000857): show them in plain decimals,
+// never in exponent form, with every digit needed to read the same number back.
 QString numberText(const QVariant &v)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    if (v.isNull())
+        return QString();
+    return QLocale::c().toString(v.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
 
 int depthOf(const QTreeWidgetItem *item)
@@ -67,7 +72,6 @@ TConfForm::TConfForm(DataModule &dm, QWidget *parent)
     connect(ui_->btnNylxDelete, &QPushButton::clicked, this, &TConfForm::deleteEnergyType);
     connect(ui_->btnOk, &QPushButton::clicked, this, &TConfForm::confirm);
     connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui_->treeDw, &QTreeWidget::itemDoubleClicked, this, [this] { renameSelected(); });
 
     connect(addForm_, &TAddDwForm::departmentAdded, this, [this](qint64 id) { loadDepartmentTree(id); });
     connect(addForm_, &TAddDwForm::departmentRenamed, this, [this](qint64, const QString &name) {

@@ -290,6 +290,12 @@ TEST(TConfForm, EnergyTypeEditsAreWrittenOnlyOnConfirm)
     ASSERT_EQ(after.size(), before.size());
     EXPECT_DOUBLE_EQ(after.first().price.toDouble(), 0.88);
     EXPECT_EQ(after.at(1).id, before.at(2).id);
+    // Rows not touched read back exactly as they were, small factors included.
+    for (int i = 1; i + 1 < after.size(); ++i) {
+        EXPECT_EQ(after.at(i).name, before.at(i + 1).name);
+        EXPECT_EQ(after.at(i).price.toDouble(), before.at(i + 1).price.toDouble());
+        EXPECT_EQ(after.at(i).factor.toDouble(), before.at(i + 1).factor.toDouble());
+    }
     EXPECT_EQ(after.last().name, QStringLiteral("蒸汽'"));
     EXPECT_DOUBLE_EQ(after.last().factor.toDouble(), 0.1286);
     // The data module's energy types follow.
