@@ -1,11 +1,12 @@
 #include "widgets/EnterMovesFocus.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace qorvel {
@@ -31,7 +32,7 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || w == dialog_ || w->window() != dialog_)
         return false;
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
+    if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)
         || qobject_cast<QAbstractItemView *>(w))
         return false;
     QWidget *next = w->nextInFocusChain();

@@ -7,8 +7,8 @@ class QWidget;
 namespace qorvel {
 
 // In record dialogs Enter moves the focus to the next control instead of
-// pressing the default button. Multi-line editors and buttons keep their own
-// Enter. Install once per dialog: EnterMovesFocus::install(dialog).
+// pressing the default button. Multi-line editors, lists and push buttons
+// keep their own Enter. Install once per dialog: EnterMovesFocus::install(dialog).
 class EnterMovesFocus : public QObject {
     Q_OBJECT
 public:

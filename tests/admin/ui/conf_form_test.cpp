@@ -358,6 +358,21 @@ TEST(TConfForm, DictionariesLabelsAndCompanyNameWaitForConfirm)
     EXPECT_EQ(companyName(db), QStringLiteral("华源\"机械\""));
 }
 
+TEST(TConfForm, ShowsTheEnginesMessageAndStaysOpenWhenSavingFails)
+{
+    test::TestDb t(false);
+    TConfForm dlg(t.dm());
+    child<QTableWidget>(&dlg, "gridNylx")->item(0, 0)->setText(QStringLiteral("电力"));
+    child<QPlainTextEdit>(&dlg, "memoDict")->setPlainText(QStringLiteral("泵"));
+    t.db().exec(QStringLiteral("ALTER TABLE tb_nylx RENAME TO tb_nylx_gone"));
+    dlg.confirm();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(t.prompter.informed.size(), 1);
+    EXPECT_TRUE(t.prompter.informed.first().contains(QStringLiteral("tb_nylx"))) << t.prompter.informed.first().toStdString();
+    // Nothing of the confirmation was written.
+    EXPECT_NE(LoadDictionaryList(t.db(), QStringLiteral("设备类型")), QStringList{QStringLiteral("泵")});
+}
+
 TEST(TAddDwForm, EnterMovesToTheNextField)
 {
     test::TestDb t(false);
@@ -369,6 +384,11 @@ TEST(TAddDwForm, EnterMovesToTheNextField)
     name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(&f, "edProduct"));
+    QTest::keyClick(child<QLineEdit>(&f, "edProduct"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(&f, "edUnit"));
+    QTest::keyClick(child<QLineEdit>(&f, "edUnit"), Qt::Key_Return);
+    QTest::keyClick(child<QCheckBox>(&f, "chkContinue"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(&f, "btnSave"));
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(loadDepartments(t.db()).isEmpty());
 }
