@@ -170,6 +170,7 @@ void LedgerModel::requery()
 {
     beginResetModel();
     ids_.clear();
+    appended_.clear();
     cache_.clear();
     if (open_) {
         QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_nhdjb") + whereClause(filter_) +
@@ -273,7 +274,24 @@ void LedgerModel::appendIds(const QList<qint64> &ids)
         return;
     beginInsertRows(QModelIndex(), int(ids_.size()), int(ids_.size() + fresh.size() - 1));
     ids_ << fresh;
+    appended_ << fresh;
     endInsertRows();
+}
+
+LedgerFilter LedgerModel::listFilter() const
+{
+    if (appended_.isEmpty())
+        return filter_;
+    QStringList marks;
+    QVariantList binds = filter_.binds;
+    for (qint64 id : appended_) {
+        marks << QStringLiteral("?");
+        binds << id;
+    }
+    const QString extra = QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(',')));
+    if (filter_.condition.isEmpty())
+        return {QString(), {}}; // everything is listed already
+    return {QStringLiteral("(%1) OR %2").arg(filter_.condition, extra), binds};
 }
 
 void LedgerModel::removeListRow(int row)

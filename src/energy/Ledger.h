@@ -106,6 +106,9 @@ public:
     // Adds registrations saved from this page at the end of the list, as
     // the form appended them (even when they fall outside the filter).
     void appendIds(const QList<qint64> &ids);
+    // The filter of the rows listed: the applied one, or it together with
+    // the rows appended since (for the footer sums).
+    LedgerFilter listFilter() const;
     // Drops a row from the list (after its registration was deleted).
     void removeListRow(int row);
 
@@ -124,6 +127,7 @@ private:
     LedgerFilter filter_;
     bool open_ = false;
     QList<qint64> ids_;
+    QList<qint64> appended_;
     mutable QHash<qint64, QVariantList> cache_;
     mutable int rowsRead_ = 0;
 };

@@ -350,6 +350,7 @@ RegistrationEditor::SaveResult RegistrationEditor::save(int year, int month, boo
     h.month = month_;
     saveRegistration(db_, h, lines_.lines());
     header_ = h;
+    lastSavedId_ = h.id;
     if (continueAdding && mode_ == RegistrationMode::Add) {
         if (++month_ > 12) {
             month_ = 1;

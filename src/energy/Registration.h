@@ -131,6 +131,8 @@ public:
     // The department box: the name, or "<点击选择>" without a department.
     QString departmentText() const;
     EnergyLinesModel &lines() { return lines_; }
+    // The id of the registration written by the last successful save.
+    qint64 lastSavedId() const { return lastSavedId_; }
 
     // A department chosen in the picker: takes it, and the main product and
     // unit of its latest registration when it has one.
@@ -159,6 +161,7 @@ private:
     int year_;
     int month_;
     qint64 editId_;
+    qint64 lastSavedId_ = 0;
     RegistrationHeader header_;
     EnergyLinesModel lines_;
 };

@@ -333,9 +333,22 @@ void GridStrip::paintEvent(QPaintEvent *)
         QFont f = font();
         f.setBold(true);
         painter.setFont(f);
+        int firstVisible = -1;
+        for (int v = 0; v < h->count() && firstVisible < 0; ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                firstVisible = h->logicalIndex(v);
+        bool anySum = false;
+        for (const GridColumn &c : m->cols)
+            anySum = anySum || c.sum;
         for (int c = 0; c < m->cols.size(); ++c) {
             if (h->isSectionHidden(c))
                 continue;
+            if (c == firstVisible && anySum && !m->cols[c].sum) {
+                painter.setPen(pal.color(QPalette::ButtonText));
+                painter.drawText(p_->sectionRect(c, height()).adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                 QStringLiteral("合计"));
+                continue;
+            }
             const QString t = p_->footerTextOf(c);
             if (t.isEmpty())
                 continue;
@@ -496,6 +509,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(new Private)
     layout->addWidget(d->bandBar);
     layout->addWidget(d->view, 1);
     layout->addWidget(d->footer);
+    setFocusProxy(d->view);
 
     auto repaintStrips = [this] {
         d->footer->update();
@@ -763,6 +777,8 @@ QVariant DataGrid::footerValue(const QString &key) const
 void DataGrid::refreshFooter() { d->computeFooter(); }
 
 void DataGrid::setEditHandler(EditHandler handler) { d->handler = std::move(handler); }
+
+void DataGrid::commitEdit() { d->view->commitEdit(); }
 
 void DataGrid::setEnterMovesToNextEditable(bool on) { d->view->enterMoves = on; }
 

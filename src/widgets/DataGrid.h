@@ -111,6 +111,9 @@ public:
     using EditHandler = std::function<bool(int row, const QString &key, const QVariant &value)>;
     void setEditHandler(EditHandler handler);
 
+    // Commits and closes an open cell editor (before a save reads the model).
+    void commitEdit();
+
     void setEnterMovesToNextEditable(bool on);
     // Moves the current cell to the next editable cell after (row, column);
     // false when there is none.
