@@ -172,6 +172,7 @@ void LedgerModel::requery()
     ids_.clear();
     appended_.clear();
     cache_.clear();
+    rowsRead_ = 0;
     if (open_) {
         QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_nhdjb") + whereClause(filter_) +
                                    QStringLiteral(" ORDER BY timey, timem, id"),

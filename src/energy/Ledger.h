@@ -112,7 +112,7 @@ public:
     // Drops a row from the list (after its registration was deleted).
     void removeListRow(int row);
 
-    // Rows fetched from the database so far (for measurements and tests).
+    // Rows fetched from the database since the last query (for measurements and tests).
     int rowsRead() const { return rowsRead_; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -537,6 +537,13 @@ DataGrid::~DataGrid()
 {
     for (const auto &c : d->sourceConnections)
         disconnect(c);
+    // The view, its header and the strips call back into d while they are
+    // torn down (hiding emits geometry signals), so they go before d does.
+    disconnect(d->view->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(d->view->horizontalScrollBar(), nullptr, this, nullptr);
+    delete d->view;
+    delete d->footer;
+    delete d->bandBar;
     delete d;
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -263,4 +264,31 @@ TEST_F(NhtzFrame, ExportsTheListAsShown)
         tree.setParent(nullptr);
         page->setParent(nullptr);
     }
+}
+
+TEST_F(NhtzFrame, ALargeListIsNotReadWhole)
+{
+    {
+        ScopedTransaction tx(db);
+        QSqlQuery ins = db.prepare(QStringLiteral("INSERT INTO tb_nhdjb (timeType, timey, timem, timeDesc, dwid, "
+                                                  "dwName, znh) VALUES (0, ?, ?, '', 2, '一车间', 1)"));
+        for (int i = 0; i < 5000; ++i)
+            Database::run(ins, {2000 + i / 12 % 20, 1 + i % 12});
+        tx.commit();
+    }
+    open();
+    QWidget w;
+    auto *l = new QHBoxLayout(&w);
+    l->addWidget(page.get());
+    w.resize(1000, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    click(QStringLiteral("按单位"));
+    QApplication::processEvents();
+    EXPECT_EQ(page->grid()->rowCount(), 5000);
+    EXPECT_EQ(page->grid()->currentRow(), 4999);
+    EXPECT_LT(page->model()->rowsRead(), 1000);
+    EXPECT_EQ(page->grid()->footerText(QStringLiteral("znh")), QStringLiteral("5000.00"));
+    l->removeWidget(page.get());
+    page->setParent(nullptr);
 }
