@@ -433,6 +433,16 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
             }
         }
     }
+    // An editor closed without a change writes nothing.
+    const QVariant old = sourceValue(index.row(), index.column());
+    double a = 0, b = 0;
+    const bool oldNum = numericValue(old, &a);
+    const bool newNum = numericValue(v, &b);
+    const bool same = c.kind == GridColumnKind::Text ? old.toString() == v.toString()
+                                                      : (oldNum && newNum && a == b) ||
+                                                            (!oldNum && !newNum && old.toString() == v.toString());
+    if (same)
+        return true;
     bool ok = false;
     if (p_->handler)
         ok = p_->handler(index.row(), c.key, v);

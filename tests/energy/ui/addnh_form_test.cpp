@@ -12,7 +12,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace qorvel;
@@ -237,5 +239,30 @@ TEST_F(AddNhForm, EnterMovesToTheNextControl)
         setCell(f, 0, "nhl", 12000);
         f.grab().save(qEnvironmentVariable("QORVEL_SCREENSHOT_DIR") + QStringLiteral("/TAddNhForm.png"));
     }
+    f.close();
+}
+
+TEST_F(AddNhForm, TheDefaultPickerShowsTheDepartmentTree)
+{
+    TAddNhForm f(t.dm());
+    f.prepare(RegistrationMode::Add, 0, 2009, 2);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        auto *tree = popup->findChild<QTreeWidget *>(QStringLiteral("departmentTree"));
+        ASSERT_NE(tree, nullptr);
+        const auto items = tree->findItems(QStringLiteral("二车间"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        seen = true;
+        tree->setCurrentItem(items[0]);
+        emit tree->itemDoubleClicked(items[0], 0);
+    });
+    f.chooseDepartment();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("二车间"));
+    EXPECT_EQ(f.editor()->departmentId(), 3);
     f.close();
 }

@@ -253,3 +253,20 @@ TEST(DataGrid, ExportsWhatItShowsWithBandsAndFooter)
     EXPECT_FALSE(g.exportWithDialog());
     EXPECT_EQ(t.prompter.informed.value(0), QStringLiteral("表格中无数据，无法导出!"));
 }
+
+TEST(DataGrid, AnUnchangedEditWritesNothing)
+{
+    DataGrid g;
+    g.setColumns(ledgerLikeColumns());
+    g.setModel(makeModel(&g, {{1, QStringLiteral("a"), 2.5, 0.0, 0, QStringLiteral("1.0")}}));
+    int calls = 0;
+    g.setEditHandler([&](int, const QString &, const QVariant &) { return ++calls > 0; });
+    QAbstractItemModel *m = g.gridModel();
+    const int qty = g.columnIndex(QStringLiteral("qty"));
+    const int note = g.columnIndex(QStringLiteral("note"));
+    EXPECT_TRUE(m->setData(m->index(0, qty), QStringLiteral("2.50")));
+    EXPECT_TRUE(m->setData(m->index(0, note), QStringLiteral("1.0")));
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(m->setData(m->index(0, note), QStringLiteral("1"))); // text: "1" is not "1.0"
+    EXPECT_EQ(calls, 1);
+}
