@@ -25,4 +25,49 @@ struct Department {
 QList<Department> loadDepartments(const Database &db);
 std::optional<Department> findDepartment(const Database &db, qint64 id);
 
+// Where the next new department goes: under which parent, at which depth and
+// with which order number. The path code of a new row is the parent's code
+// followed by the order number (data::PathCode).
+struct DepartmentPlace {
+    qint64 parentId = 0;  // 0 for the top level
+    QString parentCode;   // empty for the top level
+    int level = 0;
+    int order = 1;
+
+    QString code() const;
+};
+
+// A new top-level department: after the last existing top-level one.
+DepartmentPlace topLevelPlace(const Database &db);
+// A new child of the given department, which sits at parentLevel in the tree.
+DepartmentPlace childPlace(const Database &db, qint64 parentId, const QString &parentCode, int parentLevel);
+
+// The values typed into the add / rename dialog.
+struct DepartmentFields {
+    QString name;
+    QString product;     // zycp
+    QString productUnit; // zycpdw
+};
+
+// True when the name holds nothing but blank space: such a department is not
+// saved (and no message is shown).
+bool isBlankDepartmentName(const QString &name);
+
+// Inserts one department at the place (name and product stored as typed) and
+// returns its ID; returns 0 and writes nothing when the name is blank.
+qint64 addDepartment(const Database &db, const DepartmentPlace &place, const DepartmentFields &fields);
+
+// Sets name, main product and product unit of one department. Returns false
+// and writes nothing when the name is blank.
+bool renameDepartment(const Database &db, qint64 id, const DepartmentFields &fields);
+
+// Deletes exactly one row of tb_dwTree. Child departments and every record
+// that refers to the department stay; the children then show as top-level
+// nodes, because their parent is no longer found.
+void deleteDepartment(const Database &db, qint64 id);
+
+// Swaps dwOrder of two departments (a move up or down among siblings). The
+// path codes stay as they were, so subtree filters keep working.
+void swapDepartmentOrder(const Database &db, qint64 id, qint64 otherId);
+
 } // namespace qorvel

@@ -1,0 +1,200 @@
+#include "admin/Dictionaries.h"
+
+#include "admin/Settings.h"
+#include "data/Database.h"
+
+namespace qorvel {
+
+const QStringList &dictionaryGroups()
+{
+    static const QStringList groups = {
+        QStringLiteral("设备类型"), QStringLiteral("设备标识"), QStringLiteral("计量单位"),
+        QStringLiteral("使用状况"), QStringLiteral("维修原因"), QStringLiteral("维修级别"),
+        QStringLiteral("调拨原因"), QStringLiteral("配件类型"), QStringLiteral("能源用途"),
+    };
+    return groups;
+}
+
+const QStringList &defaultCustomLabels()
+{
+    static const QStringList labels = {
+        QStringLiteral("文本型1"), QStringLiteral("文本型2"), QStringLiteral("文本型3"),
+        QStringLiteral("数字型1"), QStringLiteral("数字型2"), QStringLiteral("数字型3"),
+        QStringLiteral("日期型1"), QStringLiteral("日期型2"), QStringLiteral("日期型3"),
+        QStringLiteral("自定义1"), QStringLiteral("自定义2"),
+    };
+    return labels;
+}
+
+QStringList LoadDictionaryList(const Database &db, const QString &group)
+{
+    QStringList values;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID=? ORDER BY ord, id"), {group});
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+QStringList LoadEnergyTypeList(const Database &db)
+{
+    QStringList names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT nymc FROM tb_nylx ORDER BY id"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QString dictionaryText(const Database &db, const QString &group)
+{
+    return LoadDictionaryList(db, group).join(QLatin1Char('\n'));
+}
+
+namespace {
+void saveDictionaryGroupRows(const Database &db, const QString &group, const QString &text)
+{
+    QString all = text;
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    all.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    all = all.trimmed();
+    const QStringList lines = all.isEmpty() ? QStringList() : all.split(QLatin1Char('\n'));
+
+    QList<qint64> rows;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_conf WHERE GID=? ORDER BY ord, id"), {group});
+        while (q.next())
+            rows << q.value(0).toLongLong();
+    }
+    int next = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        const int ord = i + 1;
+        if (next < rows.size())
+            db.exec(QStringLiteral("UPDATE tb_conf SET ItemV=?, ord=? WHERE id=?"), {line, ord, rows.at(next++)});
+        else
+            db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"), {group, line, ord});
+    }
+    // Rows that no line took would otherwise come back with their old values
+    // when a line was emptied.
+    for (; next < rows.size(); ++next)
+        db.exec(QStringLiteral("DELETE FROM tb_conf WHERE id=?"), {rows.at(next)});
+    db.exec(QStringLiteral("DELETE FROM tb_conf WHERE GID=? AND ord>?"), {group, static_cast<int>(lines.size())});
+}
+} // namespace
+
+void SaveDictionaryGroup(const Database &db, const QString &group, const QString &text)
+{
+    ScopedTransaction tx(db);
+    saveDictionaryGroupRows(db, group, text);
+    tx.commit();
+}
+
+QStringList loadCustomLabels(const Database &db)
+{
+    QStringList labels = defaultCustomLabels();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ord, ItemV FROM tb_conf WHERE GID=? ORDER BY ord, id"),
+                          {kCustomLabelGroup});
+    QList<int> seen;
+    while (q.next()) {
+        const int ord = q.value(0).toInt();
+        if (ord < 1 || ord > kCustomLabelCount || seen.contains(ord))
+            continue;
+        seen << ord;
+        labels[ord - 1] = q.value(1).toString();
+    }
+    return labels;
+}
+
+namespace {
+void saveCustomLabelRows(const Database &db, const QStringList &labels)
+{
+    for (int n = 1; n <= kCustomLabelCount; ++n) {
+        const QString text = n - 1 < labels.size() ? labels.at(n - 1) : defaultCustomLabels().at(n - 1);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id, ItemV FROM tb_conf WHERE GID=? AND ord=? ORDER BY id LIMIT 1"),
+                              {kCustomLabelGroup, n});
+        if (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QVariant old = q.value(1);
+            if (old.isNull() || old.toString() != text)
+                db.exec(QStringLiteral("UPDATE tb_conf SET ItemV=? WHERE id=?"), {text, id});
+        } else {
+            db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"),
+                    {kCustomLabelGroup, text, n});
+        }
+    }
+}
+} // namespace
+
+void saveCustomLabels(const Database &db, const QStringList &labels)
+{
+    ScopedTransaction tx(db);
+    saveCustomLabelRows(db, labels);
+    tx.commit();
+}
+
+bool EnergyTypeEdit::isBlank() const
+{
+    return name.isEmpty() && unit.isEmpty() && price.isNull() && factor.isNull();
+}
+
+QList<EnergyTypeEdit> loadEnergyTypeEdits(const Database &db)
+{
+    QList<EnergyTypeEdit> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id, nymc, nydw, nydj, zbxs FROM tb_nylx ORDER BY id"));
+    while (q.next()) {
+        EnergyTypeEdit e;
+        e.id = q.value(0).toLongLong();
+        e.name = q.value(1).toString();
+        e.unit = q.value(2).toString();
+        e.price = q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDouble());
+        e.factor = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble());
+        rows << e;
+    }
+    return rows;
+}
+
+namespace {
+QVariant numberValue(const QVariant &v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v.toDouble());
+}
+
+void applyEnergyTypeRows(const Database &db, const QList<EnergyTypeEdit> &rows, const QList<qint64> &deletedIds)
+{
+    for (qint64 id : deletedIds)
+        db.exec(QStringLiteral("DELETE FROM tb_nylx WHERE id=?"), {id});
+    for (const EnergyTypeEdit &e : rows) {
+        if (e.id > 0) {
+            db.exec(QStringLiteral("UPDATE tb_nylx SET nymc=?, nydw=?, nydj=?, zbxs=? WHERE id=?"),
+                    {e.name, e.unit, numberValue(e.price), numberValue(e.factor), e.id});
+        } else if (!e.isBlank()) {
+            db.exec(QStringLiteral("INSERT INTO tb_nylx (nymc, nydw, nydj, zbxs) VALUES (?, ?, ?, ?)"),
+                    {e.name, e.unit, numberValue(e.price), numberValue(e.factor)});
+        }
+    }
+}
+} // namespace
+
+void applyEnergyTypeEdits(const Database &db, const QList<EnergyTypeEdit> &rows, const QList<qint64> &deletedIds)
+{
+    ScopedTransaction tx(db);
+    applyEnergyTypeRows(db, rows, deletedIds);
+    tx.commit();
+}
+
+void applyConfChanges(const Database &db, const ConfChanges &changes)
+{
+    ScopedTransaction tx(db);
+    for (const auto &[group, text] : changes.dictionaryTexts)
+        saveDictionaryGroupRows(db, group, text);
+    if (changes.energyTypesEdited)
+        applyEnergyTypeRows(db, changes.energyTypes, changes.deletedEnergyTypeIds);
+    if (!changes.customLabels.isEmpty())
+        saveCustomLabelRows(db, changes.customLabels);
+    if (changes.companyName)
+        setCompanyName(db, *changes.companyName);
+    tx.commit();
+}
+
+} // namespace qorvel
