@@ -2,12 +2,10 @@
 
 #include "ui_TAddNyjhForm.h"
 
+#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "widgets/DepartmentTree.h"
 
-#include <QCursor>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,8 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace qorvel {
 
@@ -58,6 +54,22 @@ public:
         const QVariant v = parseCellNumber(static_cast<QLineEdit *>(editor)->text(), &ok);
         if (ok) // anything else keeps the cell as it was
             model->setData(index, v, Qt::EditRole);
+    }
+
+protected:
+    // Enter commits the cell and moves on to the next one.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
@@ -120,52 +132,6 @@ private:
         painter->restore();
     }
     QList<Band> bands_;
-};
-
-// The department picker: the department tree at the mouse position; a
-// double click or "选中" confirms, "取消" or a click outside closes it.
-class DepartmentPopup : public QDialog {
-public:
-    DepartmentPopup(const Database &db, std::function<void(qint64, const QString &)> chosen, QWidget *parent)
-        : QDialog(parent, Qt::Popup), chosen_(std::move(chosen))
-    {
-        setObjectName(QStringLiteral("TSelectDwForm"));
-        setWindowTitle(QStringLiteral("选择单位"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto *layout = new QVBoxLayout(this);
-        tree_ = new QTreeWidget(this);
-        tree_->setObjectName(QStringLiteral("treeDepartments"));
-        tree_->setHeaderHidden(true);
-        LoadDepartmentNodes(tree_, nullptr, db);
-        tree_->expandAll();
-        layout->addWidget(tree_);
-        auto *buttons = new QHBoxLayout;
-        auto *choose = new QPushButton(QStringLiteral("选中"), this);
-        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-        buttons->addStretch();
-        buttons->addWidget(choose);
-        buttons->addWidget(cancel);
-        layout->addLayout(buttons);
-        resize(280, 360);
-        connect(choose, &QPushButton::clicked, this, &DepartmentPopup::confirm);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::close);
-        connect(tree_, &QTreeWidget::itemDoubleClicked, this, &DepartmentPopup::confirm);
-    }
-
-private:
-    void confirm()
-    {
-        QTreeWidgetItem *item = tree_->currentItem();
-        const TMyTreeNodeData d = nodeData(item);
-        if (!d.valid)
-            return;
-        const QString name = item->text(0);
-        auto chosen = chosen_;
-        close();
-        chosen(d.id, name);
-    }
-    QTreeWidget *tree_ = nullptr;
-    std::function<void(qint64, const QString &)> chosen_;
 };
 
 QTableWidgetItem *readOnlyItem(const QString &text)
@@ -370,10 +336,9 @@ void TAddNyjhForm::chooseDepartment(qint64 id, const QString &name)
 
 void TAddNyjhForm::pickDepartment()
 {
-    auto *popup = new DepartmentPopup(
-        dm_.db(), [this](qint64 id, const QString &name) { chooseDepartment(id, name); }, this);
-    popup->move(QCursor::pos());
-    popup->show();
+    if (!picker_)
+        picker_ = new TSelectDwForm(dm_.db(), this);
+    picker_->pickAtCursor([this](const Department &d, const QString &text) { chooseDepartment(d.id, text); });
 }
 
 bool TAddNyjhForm::save()

@@ -1,4 +1,6 @@
+#include "admin/ui/TSelectDwForm.h"
 #include "energy/ui/TAddNyjhForm.h"
+#include "widgets/DepartmentTree.h"
 #include "../plan_fixture.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace qorvel;
 using namespace qorvel::energy;
@@ -111,6 +114,9 @@ TEST_F(PlanDialog, AnnualPlanLoadsEditsAndSaves)
     type(summary(), 1, 1, QStringLiteral("150"));
     // A change typed on the quantity: 10% of 3500.
     type(lines(), power, LineQtyChangeCol, QStringLiteral("10"));
+    // Enter moved on to the next cell.
+    EXPECT_EQ(lines()->currentRow(), power);
+    EXPECT_EQ(lines()->currentColumn(), LineCostChangeCol);
     EXPECT_EQ(shown(lines(), power, LinePlanQtyCol), QStringLiteral("3850"));
     EXPECT_EQ(shown(lines(), power, LineQtyChangeCol), QStringLiteral("+10%"));
     // A planned cost below last year's: the change follows, shown with "-".
@@ -182,7 +188,17 @@ TEST_F(PlanDialog, ContinuousModeNeedsANewDepartment)
 
     EXPECT_FALSE(form->save());
     EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请先选择计划时间及对应单位.")});
-    form->chooseDepartment(c, QStringLiteral("二分厂"));
+    // Clicking the department box opens the picker; choosing loads the plan.
+    form->show();
+    QTest::mouseClick(w<QLineEdit>("editDepartment"), Qt::LeftButton);
+    auto *picker = form->findChild<TSelectDwForm *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    auto *tree = picker->findChild<QTreeWidget *>("treeDw");
+    tree->setCurrentItem(FindNodeByDepartment(tree, c));
+    picker->choose();
+    EXPECT_EQ(form->departmentId(), c);
+    EXPECT_EQ(w<QLineEdit>("editDepartment")->text(), QStringLiteral("二分厂"));
     EXPECT_EQ(shown(summary(), 0, 1), QStringLiteral("1000"));
     ASSERT_TRUE(form->save());
     EXPECT_EQ(form->continuousCount(), 2);
