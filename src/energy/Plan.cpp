@@ -5,6 +5,7 @@
 #include "data/Database.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
@@ -229,8 +230,13 @@ QString numberText(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    // Up to ten decimals, trailing zeros dropped: 550, 0.78, 1474.8.
-    QString t = QString::number(value, 'f', 10);
+    // The shortest text that reads back as the value (10616076.15, not the
+    // 10616076.1500000004 of a fixed number of places), with at most ten
+    // decimals so that a computed 3850.0000000000005 shows as 3850.
+    QString t = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const int dot = t.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && t.size() - dot - 1 > 10)
+        t = QString::number(value, 'f', 10);
     if (t.contains(QLatin1Char('.'))) {
         while (t.endsWith(QLatin1Char('0')))
             t.chop(1);
