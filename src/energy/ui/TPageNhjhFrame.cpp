@@ -290,9 +290,11 @@ void TPageNhjhFrame::addPlan(int type)
         Prompter::current().inform(e.message());
         return;
     }
-    if (currentDepartment_ == 0 || name.isEmpty())
+    // A department deleted since it was clicked is no preset.
+    const qint64 department = name.isEmpty() ? 0 : currentDepartment_;
+    if (department == 0)
         name = QStringLiteral("<点击选择>");
-    if (runPlanDialog(type, p.year, p.month, currentDepartment_, name))
+    if (runPlanDialog(type, p.year, p.month, department, name))
         requery();
 }
 

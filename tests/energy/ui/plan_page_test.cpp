@@ -187,6 +187,15 @@ TEST_F(PlanPage, AddPresetsAndDepartment)
     EXPECT_EQ(dlgDept, 0);
     EXPECT_EQ(dlgDeptText, QString());
 
+    // A department deleted since it was clicked is no preset.
+    page->treeNodeClicked(node({"年计划", "按单位", "二分厂"}));
+    t.db().exec(QStringLiteral("DELETE FROM tb_dwTree WHERE ID=?"), {c});
+    page->addPlan(AnnualPlan);
+    EXPECT_EQ(dlgDept, 0);
+    t.db().exec(QStringLiteral("INSERT INTO tb_dwTree (ID, Name, PID, dwLevel, dwOrder, dwIndex) "
+                               "VALUES (?, '二分厂', 0, 0, 2, '02')"),
+                {c});
+
     // A save in the dialog shows in the list at once.
     t.clock.set(QDate(2026, 12, 12).startOfDay());
     page->treeNodeClicked(node({"年计划", "按单位", "二分厂"}));
