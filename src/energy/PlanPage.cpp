@@ -1,0 +1,84 @@
+#include "energy/PlanPage.h"
+
+#include "data/Database.h"
+#include "energy/Plan.h"
+
+namespace qorvel::energy {
+
+QList<PlanYear> planYears(const Database &db, int type)
+{
+    QList<PlanYear> years;
+    if (type == AnnualPlan) {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT timey FROM tb_nhjh WHERE jhlx=? GROUP BY timey ORDER BY timey"), {type});
+        while (q.next())
+            years << PlanYear{q.value(0).toInt(), {}};
+        return years;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT timey, timem FROM tb_nhjh WHERE jhlx=? "
+                                         "GROUP BY timey, timem ORDER BY timey, timem"),
+                          {type});
+    while (q.next()) {
+        const int y = q.value(0).toInt();
+        const int m = q.value(1).toInt();
+        if (years.isEmpty() || years.last().year != y)
+            years << PlanYear{y, {}};
+        if (!years.last().months.contains(m))
+            years.last().months << m;
+    }
+    return years;
+}
+
+PlanFilter planNodeFilter(const PlanNode &node)
+{
+    PlanFilter f;
+    switch (node.kind) {
+    case PlanNode::Root:
+    case PlanNode::Branch:
+        f.condition = QStringLiteral(" WHERE jhlx=?");
+        f.binds << node.type;
+        break;
+    case PlanNode::Department:
+        f.condition = QStringLiteral(" WHERE jhlx=? AND dwid=?");
+        f.binds << node.type << node.departmentId;
+        break;
+    case PlanNode::Year:
+        f.condition = QStringLiteral(" WHERE jhlx=? AND timey=?");
+        f.binds << node.type << node.year;
+        break;
+    case PlanNode::Month:
+        f.condition = QStringLiteral(" WHERE jhlx=? AND timey=? AND timem=?");
+        f.binds << node.type << node.year << node.month;
+        break;
+    }
+    return f;
+}
+
+QString planListSql(const PlanFilter &filter)
+{
+    return QStringLiteral("SELECT * FROM tb_nhjh") + filter.condition + QStringLiteral(" ORDER BY timey, timem");
+}
+
+PresetPeriod presetPlanPeriod(int type, const std::optional<ListedPeriod> &lastListed, const QDate &today)
+{
+    if (lastListed)
+        return {lastListed->year, type == AnnualPlan ? 0 : lastListed->month};
+    if (type == AnnualPlan)
+        return {today.month() >= 11 ? today.year() + 1 : today.year(), 0};
+    return {today.year(), today.month()};
+}
+
+void deletePlan(Database &db, qint64 planId)
+{
+    ScopedTransaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM tb_nhjhi WHERE jhid=?"), {planId});
+    db.exec(QStringLiteral("DELETE FROM tb_nhjh WHERE id=?"), {planId});
+    tx.commit();
+}
+
+void setPlanNote(Database &db, qint64 planId, const QString &note)
+{
+    db.exec(QStringLiteral("UPDATE tb_nhjh SET note=? WHERE id=?"), {note, planId});
+}
+
+} // namespace qorvel::energy
