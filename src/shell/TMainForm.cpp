@@ -424,8 +424,12 @@ bool TMainForm::runShowSequence()
     {
         WaitBoxScope box(waitBox_, QStringLiteral("正在初始化数据..."));
         if (dm_.newDatabase()) {
+            // The wait box stays above every window: it steps aside while the
+            // wizard asks its questions.
+            waitBox_->hide();
             TInitForm wizard(dm_, this);
             wizard.exec();
+            waitBox_->show();
         }
         runShellStep(ShellStep::LoadPickLists, ctx_, waitBox_);
         keepMaximised_ = true;
@@ -434,7 +438,6 @@ bool TMainForm::runShowSequence()
         activateGroup(0);
     }
     runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
-    dm_.setAppFolder(dm_.appFolder());
     versionPanel_->setText(kVersionPanel);
     LoadDisplaySettings();
     runShellStep(ShellStep::BuildTemplateMenus, ctx_, waitBox_);
