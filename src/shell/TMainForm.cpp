@@ -406,6 +406,9 @@ void TMainForm::showEvent(QShowEvent *event)
 bool TMainForm::runShowSequence()
 {
     showSequenceStarted_ = true;
+    // The default scheme dresses the login and the wizard; the stored one
+    // follows with the display settings.
+    ApplyColourScheme();
     QList<Operator> accounts;
     try {
         accounts = loadOperators(dm_.db());
