@@ -1,5 +1,6 @@
 #include "widgets/WaitBox.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -31,4 +32,37 @@ TEST(WaitBox, ShowsTextAndBarAboveOtherWindowsAndResetsOnClose)
         EXPECT_TRUE(box.isVisible());
     }
     EXPECT_FALSE(box.isVisible());
+}
+
+namespace {
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+TEST(WaitBox, PaintsAtOnceWhileTheCallerKeepsTheLoopBusy)
+{
+    TMesBarForm box;
+    box.showBox(QStringLiteral("正在更新数据,请等待......"), 10);
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    box.findChild<QProgressBar *>(QStringLiteral("pbProgress"))->installEventFilter(&counter);
+    box.findChild<QLabel *>(QStringLiteral("lblMessage"))->installEventFilter(&counter);
+    // No return to the event loop between the steps, as in a long job.
+    for (int i = 1; i <= 5; ++i) {
+        const int before = counter.paints;
+        box.setValue(i);
+        EXPECT_GT(counter.paints, before) << i;
+    }
+    const int before = counter.paints;
+    box.setText(QStringLiteral("正在保存用户设置..."));
+    EXPECT_GT(counter.paints, before);
+    box.closeBox();
 }
