@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeWidget>
 
 namespace qorvel {
 
@@ -46,6 +47,12 @@ void TMainForm::openSettings()
     }
     runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
     rebuildEquipmentTree();
+    // The rebuilt tree starts again from its first node ("所有设备").
+    QTreeWidget *tree = groupTree(NavGroup::Equipment);
+    if (activeGroup_ == static_cast<int>(NavGroup::Equipment) && tree->topLevelItemCount() > 0) {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        onTreeClicked(tree->topLevelItem(0));
+    }
 }
 
 void TMainForm::openAccounts()
