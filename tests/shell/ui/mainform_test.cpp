@@ -431,3 +431,28 @@ TEST(MainForm, ReinitialiseDeletesTheDatabaseAfterTheTick)
     EXPECT_EQ(s.restarts, 1);
     EXPECT_FALSE(s.form.savesSettingsOnClose());
 }
+
+TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    s.form.activateGroup(static_cast<int>(NavGroup::Equipment));
+    QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
+    t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES ('使用状况', '外借', 99)"));
+    {
+        test::ModalWatcher cancel;
+        s.form.findChild<QAction *>(QStringLiteral("actConf"))->trigger();
+        EXPECT_EQ(cancel.seen, QStringList{QStringLiteral("TConfForm")});
+    }
+    EXPECT_FALSE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
+    {
+        test::ModalWatcher ok([](QDialog *dlg) { dlg->accept(); });
+        // The link under the tree does the same as the menu item.
+        QTest::mouseClick(s.form.findChild<QPushButton *>(QStringLiteral("lnkSettings")), Qt::LeftButton);
+        EXPECT_EQ(ok.seen, QStringList{QStringLiteral("TConfForm")});
+    }
+    EXPECT_TRUE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
+    EXPECT_EQ(eq->currentItem(), eq->topLevelItem(0));
+    s.form.close();
+}
