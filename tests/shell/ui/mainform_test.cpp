@@ -97,6 +97,9 @@ TEST(MainForm, ShowSequenceWithoutAccountsNeedsNoLogin)
     EXPECT_EQ(s.reminderProgress, static_cast<Progress *>(s.form.waitBox()));
     EXPECT_FALSE(s.form.waitBox()->isVisible());
     EXPECT_TRUE(s.form.isMaximized());
+    // Taken out of the maximised state, the window goes back to it.
+    s.form.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.form.isMaximized(); }, 2000));
     s.form.close();
 }
 
