@@ -45,6 +45,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     TMainForm w(dm);
+    // Closing the main window ends the system, also when it closes before the
+    // event loop has shown anything else (a cancelled login).
+    QObject::connect(&w, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     w.showMaximized();
     const int rc = app.exec();
     Prompter::install(nullptr);

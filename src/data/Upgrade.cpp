@@ -1,12 +1,104 @@
 #include "data/Upgrade.h"
 
+#include "app/Seams.h"
 #include "data/DataModule.h"
+#include "data/Database.h"
+#include "data/Maintenance.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
 
 namespace qorvel {
 
-void runUpgradeStep(DataModule &)
+namespace {
+const QString kVersionSql =
+    QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID='System' AND ItemID='Version' ORDER BY ord LIMIT 1");
+constexpr double kColumnsVersion = 2.049;
+const QString kColumnsFailed = QStringLiteral("升级至2.05遇到部分错误");
+
+void writeVersion(const Database &db)
 {
-    // The version check and the schema changes of older databases live here.
+    const QVariant rowid = db.scalar(
+        QStringLiteral("SELECT rowid FROM tb_conf WHERE GID='System' AND ItemID='Version' ORDER BY ord LIMIT 1"));
+    if (rowid.isValid())
+        db.exec(QStringLiteral("UPDATE tb_conf SET ItemV=? WHERE rowid=?"), {kCurrentVersionText, rowid});
+    else
+        db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemID, ItemV, ord) VALUES ('System', 'Version', ?, 1)"),
+                {kCurrentVersionText});
+}
+
+bool addColumns(const Database &db)
+{
+    try {
+        ScopedTransaction tx(db);
+        for (const char *col : {"res4", "res5", "res6"})
+            db.exec(QStringLiteral("ALTER TABLE tb_sb ADD %1 TEXT(255) NULL").arg(QLatin1String(col)));
+        tx.commit();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+} // namespace
+
+double storedVersion(const Database &db)
+{
+    const QVariant v = db.scalar(kVersionSql);
+    if (!v.isValid())
+        return 0;
+    bool ok = false;
+    const double n = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    return ok ? n : 0;
+}
+
+QString upgradeBackupFile(const QString &appFolder, const QDate &day)
+{
+    return appFolder + QStringLiteral("自动备份/") + day.toString(QStringLiteral("yyyy-MM-dd"))
+           + QStringLiteral("升级备份.bak");
+}
+
+UpgradeOutcome upgradeDatabase(const Database &db, const QString &appFolder, const QDate &today)
+{
+    UpgradeOutcome out;
+    out.version = storedVersion(db);
+    if (out.version >= kCurrentVersion)
+        return out;
+
+    const QString backup = upgradeBackupFile(appFolder, today);
+    QString why;
+    if (maintenance::BackupDatabase(db, backup, &why))
+        out.backupFile = backup;
+    else
+        out.log << QStringLiteral("升级前备份失败：%1").arg(why);
+
+    if (out.version < kColumnsVersion) {
+        out.columnsAdded = addColumns(db);
+        if (!out.columnsAdded)
+            out.log << kColumnsFailed;
+    }
+
+    if (!out.log.isEmpty()) {
+        const QString file = appFolder + QStringLiteral("升级日志.log");
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream ts(&f);
+            ts.setEncoding(QStringConverter::Utf8);
+            for (const QString &line : std::as_const(out.log))
+                ts << line << "\n";
+            out.logFile = file;
+        }
+    }
+
+    writeVersion(db);
+    return out;
+}
+
+void runUpgradeStep(DataModule &dm)
+{
+    const UpgradeOutcome out = upgradeDatabase(dm.db(), dm.appFolder(), Clock::current().today());
+    if (!out.logFile.isEmpty())
+        FileDialogs::current().openWithAssociatedProgram(out.logFile);
 }
 
 } // namespace qorvel

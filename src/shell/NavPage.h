@@ -9,6 +9,7 @@ class QTreeWidgetItem;
 namespace qorvel {
 
 class DataModule;
+class TMesBarForm;
 
 // What the pages share with the main window.
 struct ShellContext {
@@ -17,6 +18,8 @@ struct ShellContext {
     // FilterDepartmentId: the current department, chosen in the equipment or
     // ledger tree; the preset department of new records.
     qint64 filterDepartmentId = 0;
+    // The shared wait box for long work (shown with WaitBoxScope).
+    TMesBarForm *waitBox = nullptr;
 };
 
 // The five navigation groups, in the order of the navigation bar.
@@ -24,6 +27,20 @@ enum class NavGroup { Ledger = 0, Plan = 1, Reports = 2, Equipment = 3, Metering
 
 // The page of one navigation group. The shell owns the group's tree widget;
 // the page fills it and reacts to clicks on its nodes.
+//
+// How the shell drives a page when its group becomes active:
+//  - ledger, plan and metering pages are created afresh on every activation
+//    (the previous one is deleted when another group becomes active); the
+//    equipment and report pages are created once and reused;
+//  - buildTree(tree) rebuilds the tree (the report tree only when the page is
+//    created); it may select the node to show first with setCurrentItem;
+//  - then the shell calls treeNodeClicked with the tree's current item (the
+//    first top-level node when none is current);
+//  - afterwards every click (mouse release) on a node calls treeNodeClicked.
+// The persisted check items of the main window are QActions with the object
+// names "N20" (two-dimensional statistics) and "SbDZN<n>" (equipment
+// columns): find them with mainWindow->findChild<QAction *>(name) and follow
+// their toggled(bool) signal.
 class NavPage : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,181 @@
+// The main window's own menu commands: settings, accounts, manual, about,
+// colour schemes and the maintenance of the database file.
+#include "shell/TMainForm.h"
+
+#include "admin/ui/TConfForm.h"
+#include "admin/ui/TGLYForm.h"
+#include "admin/ui/TReInitForm.h"
+#include "app/Seams.h"
+#include "data/DataModule.h"
+#include "data/Maintenance.h"
+#include "shell/ShellHooks.h"
+#include "shell/TAboutForm.h"
+#include "widgets/WaitBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace qorvel {
+
+namespace {
+const QString kBackupFilter = QStringLiteral("备份文件|*.nydb");
+const QString kBackupSuffix = QStringLiteral("nydb");
+
+// A shipped file: first beside the program of this run (the application
+// folder), then beside the executable.
+QString shippedFile(const DataModule &dm, const QString &relative)
+{
+    const QString own = dm.appFolder() + relative;
+    if (QFileInfo::exists(own))
+        return own;
+    const QString exe = DataModule::defaultAppFolder() + relative;
+    return QFileInfo::exists(exe) ? exe : own;
+}
+} // namespace
+
+void TMainForm::openSettings()
+{
+    TConfForm dlg(dm_, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    try {
+        dm_.reloadEnergyTypes();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
+    rebuildEquipmentTree();
+    // The rebuilt tree starts again from its first node ("所有设备").
+    QTreeWidget *tree = groupTree(NavGroup::Equipment);
+    if (activeGroup_ == static_cast<int>(NavGroup::Equipment) && tree->topLevelItemCount() > 0) {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        onTreeClicked(tree->topLevelItem(0));
+    }
+}
+
+void TMainForm::openAccounts()
+{
+    TGLYForm dlg(dm_, this);
+    dlg.exec();
+}
+
+void TMainForm::openAbout()
+{
+    TAboutForm dlg(this);
+    dlg.exec();
+}
+
+void TMainForm::openManual()
+{
+    // The HTML manual stands for the help file "Qorvel.chm".
+    const QString manual = shippedFile(dm_, QStringLiteral("manual/Qorvel.html"));
+    if (!QFileInfo::exists(manual)) {
+        Prompter::current().inform(QStringLiteral("手册文件丢失，请重新安装!"));
+        return;
+    }
+    FileDialogs::current().openWithAssociatedProgram(manual);
+}
+
+void TMainForm::ApplyColourScheme()
+{
+    const QString file = shippedFile(
+        dm_, scheme() == CoolBlack ? QStringLiteral("styles/cool-black.qss") : QStringLiteral("styles/light-blue.qss"));
+    QFile f(file);
+    QString sheet;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        sheet = QString::fromUtf8(f.readAll());
+    qApp->setStyleSheet(sheet);
+}
+
+void TMainForm::restartProgram(bool saveSettings)
+{
+    saveOnClose_ = saveSettings;
+    if (restarter_)
+        restarter_();
+    close();
+}
+
+void TMainForm::compactDatabase()
+{
+    if (!Prompter::current().confirm(
+            QStringLiteral("数据库优化将整理数据库中的剩余空间，提高系统效率，当前时候执行优化操作？")))
+        return;
+    // The closing sequence saves the settings while the database is open.
+    if (settingsLoaded_)
+        SaveDisplaySettings();
+    const QString file = dm_.databaseFile();
+    dm_.db().close();
+    QString error;
+    bool ok;
+    {
+        WaitBoxScope box(waitBox_, QStringLiteral("正在优化数据库..."));
+        ok = maintenance::CompactDatabase(file, &error);
+    }
+    if (ok)
+        Prompter::current().inform(QStringLiteral("完成优化,软件将重新启动."));
+    else
+        Prompter::current().inform(QStringLiteral("数据库优化未能完成，数据库保持原样：%1\n软件将重新启动.").arg(error));
+    restartProgram(false);
+}
+
+void TMainForm::backupDatabase()
+{
+    const QString target = FileDialogs::current().saveFileName(QStringLiteral("数据备份"), kBackupFilter, kBackupSuffix);
+    if (target.isEmpty())
+        return;
+    QString error;
+    bool ok;
+    {
+        WaitBoxScope box(waitBox_, QStringLiteral("正在备份数据..."));
+        ok = maintenance::BackupDatabase(dm_.db(), target, &error, waitBox_);
+    }
+    if (ok)
+        Prompter::current().inform(QStringLiteral("备份完成!"));
+    else
+        Prompter::current().inform(QStringLiteral("备份失败！%1").arg(error));
+}
+
+void TMainForm::restoreDatabase()
+{
+    const QString source = FileDialogs::current().openFileName(QStringLiteral("数据恢复"), kBackupFilter);
+    if (source.isEmpty())
+        return;
+    const QString problem = maintenance::BackupFileProblem(source);
+    if (!problem.isEmpty()) {
+        Prompter::current().inform(QStringLiteral("未恢复数据：%1").arg(problem));
+        return;
+    }
+    const QString file = dm_.databaseFile();
+    dm_.db().close();
+    QString error;
+    if (!maintenance::RestoreDatabase(source, file, &error)) {
+        QString reopen;
+        dm_.db().open(file, &reopen);
+        Prompter::current().inform(QStringLiteral("未恢复数据：%1").arg(error));
+        return;
+    }
+    Prompter::current().inform(QStringLiteral("恢复完成！软件将重启。"));
+    restartProgram(false);
+}
+
+void TMainForm::reinitialiseDatabase()
+{
+    TReInitForm dlg(this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const QString file = dm_.databaseFile();
+    dm_.db().close();
+    QString error;
+    if (!maintenance::DeleteDatabaseFile(file, &error)) {
+        QString reopen;
+        dm_.db().open(file, &reopen);
+        Prompter::current().inform(error);
+        return;
+    }
+    Prompter::current().inform(QStringLiteral("数据已清除，软件将重启并初始化。"));
+    restartProgram(false);
+}
+
+} // namespace qorvel

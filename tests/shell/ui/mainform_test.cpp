@@ -1,0 +1,461 @@
+#include "admin/Operators.h"
+#include "data/Maintenance.h"
+#include "shell/ui/Modal.h"
+#include "shell/NavTrees.h"
+#include "shell/TMainForm.h"
+#include "support/TestDb.h"
+#include "widgets/WaitBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace qorvel;
+
+namespace {
+
+// The shipped colour schemes and manual, copied into the test's own folder.
+void copyShippedFiles(const test::TestDb &t)
+{
+    for (const QString &rel : {QStringLiteral("styles/light-blue.qss"), QStringLiteral("styles/cool-black.qss"),
+                               QStringLiteral("manual/Qorvel.html")}) {
+        QDir().mkpath(QFileInfo(t.folder() + rel).absolutePath());
+        QFile::copy(test::appDir() + rel, t.folder() + rel);
+    }
+}
+
+struct Shell {
+    explicit Shell(test::TestDb &t) : form(t.dm())
+    {
+        form.setRestarter([this] {
+            ++restarts;
+            return true;
+        });
+        form.setNetValueReminder([this](DataModule &, Progress *p) {
+            ++reminders;
+            reminderProgress = p;
+        });
+    }
+    TMainForm form;
+    int restarts = 0;
+    int reminders = 0;
+    Progress *reminderProgress = nullptr;
+};
+
+QStringList topCaptions(QTreeWidget *tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        out << tree->topLevelItem(i)->text(0);
+    return out;
+}
+
+QStringList childCaptions(QTreeWidgetItem *item)
+{
+    QStringList out;
+    for (int i = 0; item && i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
+}
+
+int customCheckRows(test::TestDb &t)
+{
+    return t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_custom_check")).toInt();
+}
+
+void clickButton(QDialog *dlg, const char *name)
+{
+    auto *b = dlg->findChild<QPushButton *>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(MainForm, ShowSequenceWithoutAccountsNeedsNoLogin)
+{
+    test::TestDb t;
+    Shell s(t);
+    test::ModalWatcher watcher;
+    ASSERT_TRUE(s.form.runShowSequence());
+    EXPECT_TRUE(watcher.seen.isEmpty()) << watcher.seen.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(s.form.activeGroup(), 0);
+    EXPECT_EQ(s.form.findChild<QLabel *>(QStringLiteral("lblVersion"))->text(), QStringLiteral("V2.06"));
+    // The last step hands the net-value reminder the wait box.
+    EXPECT_EQ(s.reminders, 1);
+    EXPECT_EQ(s.reminderProgress, static_cast<Progress *>(s.form.waitBox()));
+    EXPECT_FALSE(s.form.waitBox()->isVisible());
+    EXPECT_TRUE(s.form.isMaximized());
+    // Taken out of the maximised state, the window goes back to it.
+    s.form.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.form.isMaximized(); }, 2000));
+    s.form.close();
+}
+
+TEST(MainForm, ShowSequenceAsksForLoginWhenAccountsExist)
+{
+    test::TestDb t;
+    addOperator(t.db(), QStringLiteral("管理员"), QStringLiteral("secret"));
+    addOperator(t.db(), QStringLiteral("李四"), QStringLiteral("lisi"));
+    Shell s(t);
+    test::ModalWatcher watcher([](QDialog *dlg) {
+        auto *name = dlg->findChild<QComboBox *>(QStringLiteral("cbName"));
+        auto *pwd = dlg->findChild<QLineEdit *>(QStringLiteral("edPassword"));
+        // The first account is preselected and the focus waits in the password.
+        EXPECT_EQ(name->currentText(), QStringLiteral("管理员"));
+        name->setCurrentIndex(1);
+        pwd->setText(QStringLiteral("wrong"));
+        clickButton(dlg, "btnLogin");
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(pwd->text().isEmpty());
+        pwd->setText(QStringLiteral("lisi"));
+        clickButton(dlg, "btnLogin");
+    });
+    ASSERT_TRUE(s.form.runShowSequence());
+    EXPECT_EQ(watcher.seen, QStringList{QStringLiteral("TLoginForm")});
+    EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("口令错误，请重新输入")});
+    EXPECT_EQ(s.reminders, 1);
+    s.form.close();
+}
+
+TEST(MainForm, CancelledLoginEndsWithoutSavingSettings)
+{
+    test::TestDb t;
+    addOperator(t.db(), QStringLiteral("a"), QStringLiteral("b"));
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    Shell s(t);
+    QSignalSpy closed(&s.form, &TMainForm::closed);
+    test::ModalWatcher watcher([](QDialog *dlg) { clickButton(dlg, "btnExit"); });
+    EXPECT_FALSE(s.form.runShowSequence());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(customCheckRows(t), 0);
+    EXPECT_EQ(s.reminders, 0);
+    EXPECT_EQ(s.form.activeGroup(), -1);
+}
+
+TEST(MainForm, NewDatabaseRunsTheWizardOnce)
+{
+    test::TestDb t;
+    t.dm().setNewDatabase(true);
+    Shell s(t);
+    test::ModalWatcher watcher; // cancels the wizard: its result is ignored
+    ASSERT_TRUE(s.form.runShowSequence());
+    EXPECT_EQ(watcher.seen, QStringList{QStringLiteral("TInitForm")});
+    EXPECT_EQ(s.form.activeGroup(), 0);
+    s.form.close();
+}
+
+TEST(MainForm, DisplaySettingsSurviveARestart)
+{
+    test::TestDb t;
+    copyShippedFiles(t);
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    {
+        Shell s(t);
+        ASSERT_TRUE(s.form.runShowSequence());
+        // Defaults: every column ticked, no statistics panel, light blue.
+        EXPECT_TRUE(s.form.checkItem(QStringLiteral("SbDZN5"))->isChecked());
+        EXPECT_FALSE(s.form.checkItem(QStringLiteral("N20"))->isChecked());
+        EXPECT_EQ(s.form.scheme(), TMainForm::LightBlue);
+        s.form.checkItem(QStringLiteral("N31"))->trigger();
+        s.form.checkItem(QStringLiteral("SbDZN5"))->trigger();
+        s.form.checkItem(QStringLiteral("N20"))->trigger();
+        EXPECT_FALSE(s.form.checkItem(QStringLiteral("N30"))->isChecked());
+        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#23272e")));
+        s.form.close();
+    }
+    // One row per existing item: N20, N30, N31 and the 22 column items.
+    EXPECT_EQ(customCheckRows(t), 25);
+    qApp->setStyleSheet(QString());
+    {
+        Shell s(t);
+        // Column effects are applied through the items' signals.
+        QSignalSpy column(s.form.checkItem(QStringLiteral("SbDZN5")), &QAction::toggled);
+        ASSERT_TRUE(s.form.runShowSequence());
+        EXPECT_EQ(s.form.scheme(), TMainForm::CoolBlack);
+        EXPECT_TRUE(s.form.checkItem(QStringLiteral("N31"))->isChecked());
+        EXPECT_FALSE(s.form.checkItem(QStringLiteral("N30"))->isChecked());
+        EXPECT_FALSE(s.form.checkItem(QStringLiteral("SbDZN5"))->isChecked());
+        EXPECT_TRUE(s.form.checkItem(QStringLiteral("SbDZN6"))->isChecked());
+        EXPECT_TRUE(s.form.checkItem(QStringLiteral("N20"))->isChecked());
+        EXPECT_FALSE(column.isEmpty());
+        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#23272e")));
+        s.form.checkItem(QStringLiteral("N30"))->trigger();
+        s.form.close();
+    }
+    EXPECT_EQ(customCheckRows(t), 25);
+    {
+        Shell s(t);
+        ASSERT_TRUE(s.form.runShowSequence());
+        EXPECT_EQ(s.form.scheme(), TMainForm::LightBlue);
+        EXPECT_FALSE(s.form.checkItem(QStringLiteral("N31"))->isChecked());
+        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#eef4fb")));
+        s.form.close();
+    }
+    qApp->setStyleSheet(QString());
+}
+
+TEST(MainForm, StoredRowsForUnknownItemsAreSkipped)
+{
+    test::TestDb t;
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    t.db().exec(QStringLiteral("INSERT INTO tb_custom_check (name, down) VALUES ('SbDZN999', 0), ('N31', 1), "
+                               "('Nothing', 1), ('N30', 0)"));
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    EXPECT_EQ(s.form.scheme(), TMainForm::CoolBlack);
+    s.form.close();
+    // The unknown rows stay as they were; no row for an item that does not exist.
+    EXPECT_EQ(t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_custom_check WHERE name='SbDZN999'")).toInt(), 1);
+    EXPECT_EQ(customCheckRows(t), 4 + 23);
+    qApp->setStyleSheet(QString());
+}
+
+TEST(MainForm, NavigationGroupsTreesAndFrames)
+{
+    test::TestDb t(false);
+    t.db().exec(QStringLiteral("INSERT INTO tb_dwTree (ID, Name, PID, dwLevel, dwOrder, dwIndex) VALUES "
+                               "(1,'总厂',0,0,1,'01'),(2,'一车间',1,1,1,'0101')"));
+    t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES ('设备标识','第五个标识',5)"));
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+
+    auto *navBar = s.form.findChild<QWidget *>(QStringLiteral("navBar"));
+    ASSERT_NE(navBar, nullptr);
+    QStringList groupCaptions;
+    for (QAction *a : s.form.findChild<QMenu *>(QStringLiteral("menuGo"))->actions())
+        groupCaptions << a->text();
+    EXPECT_EQ(groupCaptions, (QStringList{QStringLiteral("能耗台帐"), QStringLiteral("能耗计划"),
+                                          QStringLiteral("报表图表"), QStringLiteral("耗能设备"),
+                                          QStringLiteral("计量设备")}));
+
+    // The equipment tree is built before the login, with its fixed nodes.
+    QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
+    EXPECT_EQ(topCaptions(eq), equipmentTreeNodes());
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))), QStringList{QStringLiteral("总厂")});
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))->child(0)), QStringList{QStringLiteral("一车间")});
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).first(), QStringLiteral("在用"));
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按设备类型"))).first(), QStringLiteral("电动机"));
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按设备标识"))).size(), 4);
+    EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("主要能耗种类"))).size(), t.dm().energyTypes().size());
+
+    // Menu "前往" switches groups; the metering group keeps one frame.
+    for (int round = 0; round < 3; ++round) {
+        s.form.findChild<QAction *>(QStringLiteral("actGo4"))->trigger();
+        s.form.findChild<QAction *>(QStringLiteral("actGo3"))->trigger();
+        s.form.findChild<QAction *>(QStringLiteral("actGo4"))->trigger();
+    }
+    EXPECT_EQ(s.form.activeGroup(), 4);
+    QWidget *host = s.form.findChild<QWidget *>(QStringLiteral("pageMetering"));
+    EXPECT_EQ(host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(s.form.groupPage(NavGroup::Ledger), nullptr);
+    EXPECT_NE(s.form.groupPage(NavGroup::Equipment), nullptr);
+
+    QTreeWidget *meter = s.form.groupTree(NavGroup::Metering);
+    EXPECT_EQ(topCaptions(meter), meterTreeNodes());
+    EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("计量级别"))), meterLevelNodes());
+    EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("按部门"))), QStringList{QStringLiteral("总厂")});
+    QStringList energy;
+    for (const EnergyType &e : t.dm().energyTypes())
+        energy << e.name;
+    EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("对应能源类型"))), energy);
+    EXPECT_EQ(meter->currentItem()->text(0), QStringLiteral("所有计量设备"));
+
+    // A department node of the equipment tree becomes the current department.
+    s.form.activateGroup(3);
+    QTreeWidgetItem *dept = topNode(eq, QStringLiteral("按部门"))->child(0)->child(0);
+    eq->scrollToItem(dept);
+    QTest::mouseClick(eq->viewport(), Qt::LeftButton, {}, eq->visualItemRect(dept).center());
+    EXPECT_EQ(s.form.context().filterDepartmentId, 2);
+    QTreeWidgetItem *all = eq->topLevelItem(0);
+    QTest::mouseClick(eq->viewport(), Qt::LeftButton, {}, eq->visualItemRect(all).center());
+    EXPECT_EQ(s.form.context().filterDepartmentId, 0);
+    s.form.close();
+}
+
+TEST(MainForm, MenuHoldsEveryItemAndLaterOnesSaySo)
+{
+    test::TestDb t;
+    Shell s(t);
+    const struct {
+        const char *menu;
+        QStringList items;
+    } menus[] = {
+        {"menuSystem", {QStringLiteral("数据库优化"), QStringLiteral("数据备份"), QStringLiteral("数据恢复"),
+                        QStringLiteral("重新初始化"), QString(), QStringLiteral("退出")}},
+        {"menuSettings", {QStringLiteral("管理员设置"), QStringLiteral("参数设置")}},
+        {"menuImport", {QStringLiteral("从Excel导入设备信息")}},
+        {"menuTemplates", {QStringLiteral("自定义模板管理"), QStringLiteral("修改设备标签模板"),
+                           QStringLiteral("查看软件自带模板"), QStringLiteral("修改设备清单模板")}},
+        {"menuTools", {QStringLiteral("文档管理器")}},
+        {"menuTheme", {QStringLiteral("淡蓝"), QStringLiteral("酷黑")}},
+        {"menuHelp", {QStringLiteral("手册"), QStringLiteral("关于")}},
+    };
+    for (const auto &m : menus) {
+        auto *menu = s.form.findChild<QMenu *>(QLatin1String(m.menu));
+        ASSERT_NE(menu, nullptr) << m.menu;
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        EXPECT_EQ(texts, m.items) << m.menu;
+    }
+    for (const char *name : {"actImportExcel", "actTemplateManage", "actEditLabelTemplate", "actViewTemplates",
+                             "actEditListTemplate", "actDocuments"}) {
+        t.prompter.informed.clear();
+        s.form.findChild<QAction *>(QLatin1String(name))->trigger();
+        ASSERT_EQ(t.prompter.informed.size(), 1) << name;
+        EXPECT_TRUE(t.prompter.informed.first().contains(QStringLiteral("尚未提供"))) << name;
+    }
+}
+
+TEST(MainForm, HelpOpensTheManualOrSaysItIsMissing)
+{
+    test::TestDb t;
+    Shell s(t);
+    copyShippedFiles(t);
+    s.form.findChild<QAction *>(QStringLiteral("actManual"))->trigger();
+    EXPECT_EQ(t.files.opened, QStringList{t.folder() + QStringLiteral("manual/Qorvel.html")});
+    EXPECT_TRUE(t.prompter.informed.isEmpty());
+
+    // The manual of the program's own folder stands in when the application
+    // folder lacks it; here neither has it.
+    QFile::remove(t.folder() + QStringLiteral("manual/Qorvel.html"));
+    t.files.opened.clear();
+    s.form.openManual();
+    if (!QFileInfo::exists(DataModule::defaultAppFolder() + QStringLiteral("manual/Qorvel.html"))) {
+        EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("手册文件丢失，请重新安装!")});
+        EXPECT_TRUE(t.files.opened.isEmpty());
+    }
+
+    test::ModalWatcher watcher([](QDialog *dlg) {
+        EXPECT_EQ(dlg->findChild<QLabel *>(QStringLiteral("lblCaption"))->text(), QStringLiteral("Qorvel V2.03"));
+        clickButton(dlg, "btnClose");
+    });
+    s.form.findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+    EXPECT_EQ(watcher.seen, QStringList{QStringLiteral("TAboutForm")});
+}
+
+TEST(MainForm, BackupAndRestoreFromTheMenu)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    addOperator(t.db(), QStringLiteral("保留"), QStringLiteral("pw"));
+    const QString backup = t.folder() + QStringLiteral("b/备份.nydb");
+
+    t.files.nextNames = {backup};
+    s.form.findChild<QAction *>(QStringLiteral("actBackup"))->trigger();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("备份完成!"));
+    EXPECT_TRUE(maintenance::BackupFileProblem(backup).isEmpty());
+
+    // A backup that cannot be written says so.
+    QDir().mkpath(t.folder() + QStringLiteral("dir.nydb"));
+    t.files.nextNames = {t.folder() + QStringLiteral("dir.nydb")};
+    s.form.backupDatabase();
+    EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("备份失败"))) << t.prompter.informed.last().toStdString();
+
+    // Refused files change nothing and leave the database open.
+    QFile text(t.folder() + QStringLiteral("note.nydb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just text");
+    text.close();
+    QFile empty(t.folder() + QStringLiteral("empty.nydb"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString &bad : {t.folder() + QStringLiteral("note.nydb"), t.folder() + QStringLiteral("empty.nydb")}) {
+        t.files.nextNames = {bad};
+        s.form.restoreDatabase();
+        EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("未恢复数据"))) << bad.toStdString();
+        EXPECT_TRUE(t.db().isOpen());
+        EXPECT_EQ(s.restarts, 0);
+    }
+
+    t.db().exec(QStringLiteral("DELETE FROM tb_gly"));
+    t.files.nextNames = {backup};
+    s.form.restoreDatabase();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("恢复完成！软件将重启。"));
+    EXPECT_EQ(s.restarts, 1);
+    EXPECT_FALSE(s.form.isVisible());
+    Database reopened;
+    ASSERT_TRUE(reopened.open(t.dbFile()));
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT gly FROM tb_gly")).toString(), QStringLiteral("保留"));
+}
+
+TEST(MainForm, CompactSavesSettingsAndRestarts)
+{
+    test::TestDb t;
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    t.prompter.answers = {false};
+    s.form.compactDatabase();
+    EXPECT_EQ(s.restarts, 0);
+    EXPECT_TRUE(t.db().isOpen());
+    t.prompter.answers = {true};
+    s.form.compactDatabase();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("完成优化,软件将重新启动."));
+    EXPECT_EQ(s.restarts, 1);
+    Database reopened;
+    ASSERT_TRUE(reopened.open(t.dbFile()));
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM tb_custom_check")).toInt(), 25);
+}
+
+TEST(MainForm, ReinitialiseDeletesTheDatabaseAfterTheTick)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    {
+        test::ModalWatcher cancel([](QDialog *dlg) { clickButton(dlg, "btnCancel"); });
+        s.form.reinitialiseDatabase();
+    }
+    EXPECT_TRUE(QFileInfo::exists(t.dbFile()));
+    EXPECT_EQ(s.restarts, 0);
+    test::ModalWatcher confirm([](QDialog *dlg) {
+        auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("btnOk"));
+        EXPECT_FALSE(ok->isEnabled());
+        dlg->findChild<QCheckBox *>(QStringLiteral("chkConfirm"))->setChecked(true);
+        clickButton(dlg, "btnOk");
+    });
+    s.form.reinitialiseDatabase();
+    EXPECT_FALSE(QFileInfo::exists(t.dbFile()));
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("数据已清除，软件将重启并初始化。"));
+    EXPECT_EQ(s.restarts, 1);
+    EXPECT_FALSE(s.form.savesSettingsOnClose());
+}
+
+TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    s.form.activateGroup(static_cast<int>(NavGroup::Equipment));
+    QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
+    t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES ('使用状况', '外借', 99)"));
+    {
+        test::ModalWatcher cancel;
+        s.form.findChild<QAction *>(QStringLiteral("actConf"))->trigger();
+        EXPECT_EQ(cancel.seen, QStringList{QStringLiteral("TConfForm")});
+    }
+    EXPECT_FALSE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
+    {
+        test::ModalWatcher ok([](QDialog *dlg) { dlg->accept(); });
+        // The link under the tree does the same as the menu item.
+        QTest::mouseClick(s.form.findChild<QPushButton *>(QStringLiteral("lnkSettings")), Qt::LeftButton);
+        EXPECT_EQ(ok.seen, QStringList{QStringLiteral("TConfForm")});
+    }
+    EXPECT_TRUE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
+    EXPECT_EQ(eq->currentItem(), eq->topLevelItem(0));
+    s.form.close();
+}
