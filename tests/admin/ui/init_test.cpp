@@ -42,7 +42,7 @@ void fillDataTables(test::TestDb &t)
 
 TEST(InitForm, KeepSampleDataWithoutAccount)
 {
-    test::TestDb t;
+    test::TestDb t(false);
     fillDataTables(t);
     Wizard w(t);
     EXPECT_EQ(w.dlg.page(), 0);
@@ -117,7 +117,7 @@ TEST(InitForm, AccountPageRefusals)
 
 TEST(InitForm, CancelWritesNothing)
 {
-    test::TestDb t;
+    test::TestDb t(false);
     fillDataTables(t);
     Wizard w(t);
     w.dlg.findChild<QRadioButton *>(QStringLiteral("rbBlank"))->setChecked(true);
