@@ -2,6 +2,8 @@
 
 #include "ui_TAddNhForm.h"
 
+#include "admin/ui/TSelectDwForm.h"
+
 #include "admin/ui/TConfForm.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
@@ -33,39 +35,6 @@ double numberOf(const QLineEdit *e)
     bool ok = false;
     const double d = QLocale::c().toDouble(e->text().trimmed(), &ok);
     return ok && std::isfinite(d) ? d : 0;
-}
-
-// The department tree shown at the mouse position; double click or "选中"
-// chooses, "取消" or a click outside closes.
-bool pickDepartmentFromTree(QWidget *anchor, const Database &db, qint64 *id, QString *name)
-{
-    QDialog dlg(anchor, Qt::Popup);
-    dlg.setWindowTitle(QStringLiteral("选择单位"));
-    auto *layout = new QVBoxLayout(&dlg);
-    auto *tree = new QTreeWidget(&dlg);
-    tree->setObjectName(QStringLiteral("departmentTree"));
-    tree->setHeaderHidden(true);
-    LoadDepartmentNodes(tree, nullptr, db);
-    tree->expandAll();
-    auto *buttons = new QDialogButtonBox(&dlg);
-    QPushButton *choose = buttons->addButton(QStringLiteral("选中"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    choose->setDefault(true);
-    layout->addWidget(tree);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    dlg.resize(260, 320);
-    dlg.move(QCursor::pos());
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    const TMyTreeNodeData d = nodeData(tree->currentItem());
-    if (!d.valid)
-        return false;
-    *id = d.id;
-    *name = tree->currentItem()->text(0);
-    return true;
 }
 
 } // namespace
@@ -118,10 +87,6 @@ TAddNhForm::TAddNhForm(DataModule &dm, QWidget *parent)
         if (editor_ && editor_->mode() == RegistrationMode::Edit)
             applyAllowEdit(on);
     });
-
-    picker_ = [this](QWidget *anchor, qint64 *id, QString *name) {
-        return pickDepartmentFromTree(anchor, dm_.db(), id, name);
-    };
 }
 
 TAddNhForm::~TAddNhForm() = default;
@@ -178,11 +143,26 @@ void TAddNhForm::applyAllowEdit(bool on)
 
 void TAddNhForm::chooseDepartment()
 {
-    if (!editor_ || !ui_->editDept->isEnabled() || !picker_)
+    if (!editor_ || !ui_->editDept->isEnabled())
         return;
+    if (!picker_) {
+        // The shared department pick list, below the department box; it
+        // calls back when the user chooses.
+        if (!selectDw_)
+            selectDw_ = new TSelectDwForm(dm_.db(), this);
+        selectDw_->pick(ui_->editDept->mapToGlobal(QPoint(0, ui_->editDept->height())),
+                        [this](const Department &d, const QString &text) { applyDepartment(d.id, text); });
+        return;
+    }
     qint64 id = 0;
     QString name;
-    if (!picker_(ui_->editDept, &id, &name))
+    if (picker_(ui_->editDept, &id, &name))
+        applyDepartment(id, name);
+}
+
+void TAddNhForm::applyDepartment(qint64 id, const QString &name)
+{
+    if (!editor_)
         return;
     readIntoEditor();
     try {

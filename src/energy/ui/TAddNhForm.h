@@ -12,6 +12,8 @@ class TAddNhForm;
 
 namespace qorvel {
 
+class TSelectDwForm;
+
 class DataGrid;
 class DataModule;
 
@@ -33,7 +35,8 @@ public:
     const QList<qint64> &savedIds() const { return savedIds_; }
 
     // Chooses a department for the department box: true with its id and
-    // name. The default shows a department tree at the mouse position.
+    // name. Without one the shared pick list "选择单位" opens below the
+    // department box.
     using DepartmentPicker = std::function<bool(QWidget *anchor, qint64 *id, QString *name)>;
     void setDepartmentPicker(DepartmentPicker picker) { picker_ = std::move(picker); }
 
@@ -55,12 +58,14 @@ private:
     void readIntoEditor();
     void applyAllowEdit(bool on);
     void openEnergySettings();
+    void applyDepartment(qint64 id, const QString &name);
 
     DataModule &dm_;
     std::unique_ptr<Ui::TAddNhForm> ui_;
     std::unique_ptr<energy::RegistrationEditor> editor_;
     QList<qint64> savedIds_;
     DepartmentPicker picker_;
+    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -1,3 +1,4 @@
+#include "admin/ui/TSelectDwForm.h"
 #include "energy/ui/TAddNhForm.h"
 
 #include "energy/EnergyFixture.h"
@@ -248,20 +249,17 @@ TEST_F(AddNhForm, TheDefaultPickerShowsTheDepartmentTree)
     f.prepare(RegistrationMode::Add, 0, 2009, 2);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    bool seen = false;
-    QTimer::singleShot(50, [&] {
-        QWidget *popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        auto *tree = popup->findChild<QTreeWidget *>(QStringLiteral("departmentTree"));
-        ASSERT_NE(tree, nullptr);
-        const auto items = tree->findItems(QStringLiteral("二车间"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(items.size(), 1);
-        seen = true;
-        tree->setCurrentItem(items[0]);
-        emit tree->itemDoubleClicked(items[0], 0);
-    });
     f.chooseDepartment();
-    EXPECT_TRUE(seen);
+    auto *picker = f.findChild<TSelectDwForm *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    auto *tree = picker->findChild<QTreeWidget *>(QStringLiteral("treeDw"));
+    ASSERT_NE(tree, nullptr);
+    const auto items = tree->findItems(QStringLiteral("二车间"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    tree->setCurrentItem(items[0]);
+    emit tree->itemDoubleClicked(items[0], 0);
+    EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("二车间"));
     EXPECT_EQ(f.editor()->departmentId(), 3);
     f.close();
