@@ -7,6 +7,7 @@
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
@@ -185,9 +186,12 @@ void drawStatisticsTable(FormGrid &grid, const QList<EnergyType> &types, const Q
         for (const EnergyTypeFigures &f : figures) {
             if (f.nylx.isNull() || f.nylx != types[i].name)
                 continue;
+            const int first = grid.rowCount();
             grid.setRowCount(i + 5);
             const int r = i + 4;
-            copyModelRow(grid, r);
+            // Rows left blank for types without lines keep the form's lines too.
+            for (int blank = std::max(first, 4); blank <= r; ++blank)
+                copyModelRow(grid, blank);
             const QString mindj = valueText(f.mindj), maxdj = valueText(f.maxdj);
             const QString minzb = valueText(f.minzb), maxzb = valueText(f.maxzb);
             grid.setText(1, r, QString::number(i + 1));
@@ -281,23 +285,22 @@ SummaryData summaryDataGrouped(const Database &db, const PeriodRange &range)
     while (q.next())
         readLines(q, data.departments[q.value(0).toLongLong()].lines, 1);
 
-    // The total row: every registration of the range.
-    q = db.exec(QStringLiteral("SELECT sum(znh), sum(zycpcl1) FROM tb_nhdjb WHERE %1").arg(c.sql), c.binds);
-    if (q.next()) {
-        data.total.znh = NullToZero(q.value(0));
-        data.total.output = NullToZero(q.value(1));
+    // The total row: every registration of the range, including those of
+    // departments that no longer exist, is the sum of all groups.
+    QMap<QString, SummaryFigures::Line> totalLines; // ordered by energy name, as the statement orders them
+    for (auto it = data.departments.cbegin(); it != data.departments.cend(); ++it) {
+        data.total.znh += it->znh;
+        data.total.output += it->output;
+        data.total.znhPrev += it->znhPrev;
+        data.total.outputPrev += it->outputPrev;
+        for (const SummaryFigures::Line &l : it->lines) {
+            SummaryFigures::Line &t = totalLines[l.nylx];
+            t.nylx = l.nylx;
+            t.snhl += l.snhl;
+            t.szbl += l.szbl;
+        }
     }
-    q = db.exec(QStringLiteral("SELECT sum(znh), sum(zycpcl1) FROM tb_nhdjb WHERE %1").arg(p.sql), p.binds);
-    if (q.next()) {
-        data.total.znhPrev = NullToZero(q.value(0));
-        data.total.outputPrev = NullToZero(q.value(1));
-    }
-    q = db.exec(QStringLiteral("SELECT t.nylx, sum(t.nhl), sum(t.zbl) FROM tb_nhtz t WHERE t.djbid IN "
-                               "(SELECT id FROM tb_nhdjb WHERE %1) GROUP BY t.nylx ORDER BY t.nylx")
-                    .arg(c.sql),
-                c.binds);
-    while (q.next())
-        readLines(q, data.total.lines, 0);
+    data.total.lines = totalLines.values();
     return data;
 }
 
