@@ -153,7 +153,10 @@ void paintForm(QPainter *p, const FormGrid &g, int firstRow, int lastRow)
             }
             const QRectF rect(x[c], y[r], x[c + colSpan] - x[c], y[r + rowSpan] - y[r]);
             const FormCell &cell = g.cell(c, r);
-            p->setFont(fontOf(g, cell, p->font()));
+            // Sizes are in form pixels (96 dpi) whatever the device's resolution.
+            QFont font = fontOf(g, cell, p->font());
+            font.setPixelSize(qRound(font.pointSizeF() * 96.0 / 72.0));
+            p->setFont(font);
             p->setPen(Qt::black);
             p->drawText(rect.adjusted(4, 1, -4, -1), static_cast<int>(alignmentOf(cell.align)) | Qt::TextWordWrap,
                         cell.text);

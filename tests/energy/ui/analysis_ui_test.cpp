@@ -304,6 +304,9 @@ TEST(AnalysisScreens, GrabTablesAndCharts)
     table.drawSummaryTable(PeriodRange::year(2010));
     QApplication::processEvents();
     table.grab().save(out + QStringLiteral("/summary.png"));
+    t.files.nextNames = {out + QStringLiteral("/summary.pdf"), out + QStringLiteral("/summary.xlsx")};
+    table.exportPdf();
+    table.exportExcel();
     table.drawDepartmentTable(PeriodRange::quarter(2010, 3), 2);
     QApplication::processEvents();
     table.grab().save(out + QStringLiteral("/statistics.png"));
