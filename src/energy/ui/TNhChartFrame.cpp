@@ -325,6 +325,9 @@ void TNhChartFrame::rebuildSeries()
         bars->setLabelsVisible(true);
         bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
         bars->setLabelsFormat(QStringLiteral("@value"));
+        // Side by side bars leave no room for level labels.
+        if (data_.series.size() * data_.rows.size() > 12)
+            bars->setLabelsAngle(-90);
         c->addSeries(bars);
         bars->attachAxis(axisX);
         bars->attachAxis(axisY);

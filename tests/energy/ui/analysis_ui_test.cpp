@@ -189,6 +189,13 @@ TEST_F(AnalysisUi, TableFrameDrawsExportsAndRefusesWithoutATable)
     EXPECT_GT(QFileInfo(xlsx).size(), 1000);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_EQ(t.files.opened, (QStringList{xlsx, pdf}));
+    QString preview;
+    onNextDialog([&preview](QWidget *w) {
+        preview = w->objectName();
+        static_cast<QDialog *>(w)->reject();
+    });
+    frame.printPreview();
+    EXPECT_EQ(preview, QStringLiteral("previewForm"));
 
     // No lines in the range: the message, the empty layout stays.
     frame.setKind(TNhfxFrame::DepartmentTable);
@@ -250,6 +257,15 @@ TEST_F(AnalysisUi, ChartFrameSeriesTypesAnd3D)
     EXPECT_GT(frame.depthItemCount(), 0);
     for (const ChartRow &r : frame.data().rows)
         EXPECT_FALSE(r.f2.has_value() || r.f3.has_value());
+
+    // "打印" opens the print preview of the chart.
+    QString preview;
+    onNextDialog([&preview](QWidget *w) {
+        preview = w->objectName();
+        static_cast<QDialog *>(w)->reject();
+    });
+    frame.print();
+    EXPECT_EQ(preview, QStringLiteral("previewChart"));
 }
 
 TEST_F(AnalysisUi, PageSwitchesBetweenTableAndChartFrames)
