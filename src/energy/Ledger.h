@@ -1,0 +1,139 @@
+#pragma once
+
+#include "office/GridText.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+namespace qorvel {
+class Database;
+}
+
+namespace qorvel::energy {
+
+// A node of the ledger tree, as the list filter sees it.
+struct LedgerNode {
+    enum Kind { Root, Department, Year, Month };
+    Kind kind = Root;
+    qint64 departmentId = 0; // Department
+    QString dwIndex;         // Department: path code
+    bool hasChildren = false; // Department: whether the node has sub-departments
+    int year = 0;            // Year, Month
+    int month = 0;           // Month
+};
+
+// An SQL condition on tb_nhdjb with its bound values; empty = all rows.
+struct LedgerFilter {
+    QString condition;
+    QVariantList binds;
+};
+
+// Root: everything. A department leaf: its own rows; a department with
+// children: the rows of every department whose dwIndex starts with its code.
+// A year node: that year; a month node: that year and month.
+LedgerFilter ledgerFilter(const LedgerNode &node);
+
+// Years with registrations, ascending; the months of one year, ascending.
+QList<int> registeredYears(const Database &db);
+QList<int> registeredMonths(const Database &db, int year);
+
+// The list columns of the ledger page (keys are tb_nhdjb fields).
+QList<GridColumn> ledgerColumns();
+
+// Footer sums of the list (zcz, zjz, zycpcl1, znh) for a filter, from SQL.
+QVariantMap ledgerSums(const Database &db, const LedgerFilter &filter);
+
+struct Period {
+    int year = 0;
+    int month = 0;
+    bool operator==(const Period &) const = default;
+};
+
+// The year and month before or after a period (December -> January of the
+// next year and back).
+Period shiftMonth(Period p, int months);
+
+// What "添加" presets in the registration form.
+struct AddPreset {
+    Period period;
+    qint64 departmentId = 0;
+};
+// With a current department: the month after the last listed row, or the
+// month before today's when the list is empty. Without one: the last listed
+// row's month itself and no department (today's month before when the list
+// is empty).
+AddPreset addPreset(qint64 currentDepartment, std::optional<Period> lastListed, QDate today);
+
+// Saves an in-grid edit of the list: only "dwnh" (a number or null) and
+// "note" can be edited. Throws DbError; returns false for other fields.
+bool updateLedgerCell(Database &db, qint64 id, const QString &field, const QVariant &value);
+
+// The registrations of a filter, ordered by timey, timem (and id for rows of
+// the same month), fetched lazily: the keys of all matching rows are read at
+// once (an index scan), the rows themselves page by page as the view shows
+// them. Header data are the field names.
+class LedgerModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static const QStringList &fields();
+
+    explicit LedgerModel(const Database &db, QObject *parent = nullptr);
+
+    // Applies a filter ("opens" the list).
+    void setFilter(const LedgerFilter &filter);
+    bool isOpen() const { return open_; }
+    const LedgerFilter &filter() const { return filter_; }
+    // Runs the current filter again.
+    void requery();
+
+    qint64 idAt(int row) const;
+    int rowOfId(qint64 id) const;
+    QVariant value(int row, const QString &field) const;
+    // The period of the last row, when there is one.
+    std::optional<Period> lastPeriod() const;
+
+    // Reads one row again from the database (after an edit); a row whose
+    // header no longer exists is removed.
+    void refreshRow(int row);
+    // Adds registrations saved from this page at the end of the list, as
+    // the form appended them (even when they fall outside the filter).
+    void appendIds(const QList<qint64> &ids);
+    // The filter of the rows listed: the applied one, or it together with
+    // the rows appended since (for the footer sums).
+    LedgerFilter listFilter() const;
+    // Drops a row from the list (after its registration was deleted).
+    void removeListRow(int row);
+
+    // Rows fetched from the database since the last query (for measurements and tests).
+    int rowsRead() const { return rowsRead_; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QVariantList *rowData(int row) const;
+
+    const Database &db_;
+    LedgerFilter filter_;
+    bool open_ = false;
+    QList<qint64> ids_;
+    QList<qint64> appended_;
+    mutable QHash<qint64, QVariantList> cache_;
+    mutable int rowsRead_ = 0;
+};
+
+// The list as the page shows it for a filter: the visible captions, then one
+// line per row with the cells' texts (command line "ledger").
+QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter);
+
+} // namespace qorvel::energy
