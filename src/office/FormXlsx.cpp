@@ -71,6 +71,9 @@ bool writeFormXlsx(const FormGrid &grid, const QString &file, QString *error)
         return false;
     }
     QString sheetName = grid.title.isEmpty() ? QStringLiteral("Sheet1") : grid.title.left(31);
+    for (QChar &c : sheetName)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheetName.toUtf8().constData());
     FormatCache cache{wb, grid, {}};
 

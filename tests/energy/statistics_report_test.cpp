@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 #include "energy/Statistics.h"
 #include "support/TestDb.h"
+#include "support/XlsxRead.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -64,9 +65,17 @@ TEST_F(ReportCommandTest, WritesFilesAndRefusesBadInput)
     ASSERT_EQ(test::runCli({QStringLiteral("report"), QStringLiteral("summary"), file_, QStringLiteral("--year"),
                             QStringLiteral("2010"), QStringLiteral("--out"), xlsx}),
               0);
-    QFile x(xlsx);
-    ASSERT_TRUE(x.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(x.read(2) == "PK");
+    // The workbook holds the form: merged title and header bands, numbers as numbers.
+    test::XlsxSheet sheet;
+    QString error;
+    ASSERT_TRUE(test::readXlsx(xlsx, &sheet, &error)) << error.toStdString();
+    for (const char *merge : {"A1:L1", "A2:H2", "I2:L2", "A3:A4", "E3:J3", "K3:L3"})
+        EXPECT_TRUE(sheet.merges.contains(QLatin1String(merge))) << merge;
+    EXPECT_EQ(sheet.text(0, 0), QStringLiteral("能耗消耗汇总表"));
+    EXPECT_EQ(sheet.text(1, 8), QStringLiteral("2010年"));
+    EXPECT_EQ(sheet.text(sheet.rows - 1, 0), QStringLiteral("合  计"));
+    EXPECT_EQ(sheet.cell(sheet.rows - 1, 1).typeId(), QMetaType::Double);
+    EXPECT_TRUE(sheet.text(sheet.rows - 1, 10).endsWith(QLatin1Char('%')));
     ASSERT_EQ(test::runCli({QStringLiteral("report"), QStringLiteral("stats"), file_, QStringLiteral("--dept"),
                             QStringLiteral("1"), QStringLiteral("--year"), QStringLiteral("2010"),
                             QStringLiteral("--out"), csv}),
