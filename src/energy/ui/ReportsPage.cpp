@@ -3,6 +3,8 @@
 #include "energy/ui/TNhChartFrame.h"
 #include "energy/ui/TNhfxFrame.h"
 
+#include <QShowEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,8 +38,25 @@ void ReportsPage::buildTree(QTreeWidget *tree)
     tree->expandAll();
 }
 
+void ReportsPage::showEvent(QShowEvent *e)
+{
+    NavPage::showEvent(e);
+    if (e->spontaneous())
+        return;
+    activating_ = true;
+    QTimer::singleShot(0, this, [this] {
+        // No node was passed on: only the page (and its table frame) shows.
+        if (activating_)
+            activate(nullptr);
+    });
+}
+
 void ReportsPage::treeNodeClicked(QTreeWidgetItem *item)
 {
+    if (activating_) {
+        activate(item);
+        return;
+    }
     if (!item || !item->parent())
         return; // the roots do nothing
     const QString root = item->parent()->text(0);
@@ -50,6 +69,7 @@ void ReportsPage::treeNodeClicked(QTreeWidgetItem *item)
 
 void ReportsPage::activate(QTreeWidgetItem *selected)
 {
+    activating_ = false;
     if (!selected) {
         showTable(TNhfxFrame::None, false);
         return;

@@ -24,6 +24,12 @@ public:
     void activate(QTreeWidgetItem *selected);
 
     TNhfxFrame *tableFrame() const { return table_; }
+protected:
+    // The shell shows the page and then passes on the selected node: that
+    // first node after showing is the group's activation.
+    void showEvent(QShowEvent *e) override;
+
+public:
     TNhChartFrame *chartFrame() const { return chart_; }
 
 private:
@@ -33,6 +39,7 @@ private:
     QVBoxLayout *layout_;
     QPointer<TNhfxFrame> table_;
     QPointer<TNhChartFrame> chart_;
+    bool activating_ = false;
 };
 
 } // namespace qorvel

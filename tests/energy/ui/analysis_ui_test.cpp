@@ -291,11 +291,19 @@ TEST_F(AnalysisUi, PageSwitchesBetweenTableAndChartFrames)
     EXPECT_EQ(page.tableFrame(), nullptr);
     ASSERT_NE(page.chartFrame(), nullptr);
     EXPECT_EQ(page.chartFrame()->kind(), TNhChartFrame::TimeChart);
-    // Activating the group again shows an empty table frame.
-    page.activate(tree.topLevelItem(1)->child(1));
+    // Activating the group again shows an empty table frame: the shell shows
+    // the page, then passes on the selected chart node.
+    page.show();
+    page.treeNodeClicked(tree.topLevelItem(1)->child(1));
     EXPECT_EQ(page.chartFrame(), nullptr);
     ASSERT_NE(page.tableFrame(), nullptr);
     EXPECT_EQ(page.tableFrame()->kind(), TNhfxFrame::None);
+    QApplication::processEvents();
+    // Later clicks are clicks again.
+    onNextDialog([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    page.treeNodeClicked(tree.topLevelItem(1)->child(0));
+    ASSERT_NE(page.chartFrame(), nullptr);
+    EXPECT_EQ(page.chartFrame()->kind(), TNhChartFrame::StructureChart);
 }
 
 // Pictures of the tables and charts for a person to look at:
