@@ -12,12 +12,6 @@ using data::RoundDecimals;
 
 namespace {
 
-QVariantList concat(QVariantList a, const QVariantList &b)
-{
-    a.append(b);
-    return a;
-}
-
 QString departmentCode(const Database &db, qint64 id)
 {
     return data::LookupText(db, QStringLiteral("tb_dwTree"), QStringLiteral("ID"), QStringLiteral("dwIndex"), id);

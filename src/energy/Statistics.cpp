@@ -81,6 +81,13 @@ bool codeMatches(const QString &code, const QString &prefix)
     return code.startsWith(prefix, Qt::CaseInsensitive);
 }
 
+// A sum of the department table: four decimals, and "0" rather than empty.
+QString sumText(double v)
+{
+    const QString t = formatDecimal4(v);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
 void copyModelRow(FormGrid &grid, int row)
 {
     for (int c = 0; c < grid.columnCount(); ++c) {
@@ -197,11 +204,11 @@ void drawStatisticsTable(FormGrid &grid, const QList<EnergyType> &types, const Q
             grid.setText(1, r, QString::number(i + 1));
             grid.setText(2, r, f.nylx);
             grid.setText(3, r, types[i].unit);
-            grid.setText(4, r, formatDecimal4(f.snhl).isEmpty() ? QStringLiteral("0") : formatDecimal4(f.snhl));
+            grid.setText(4, r, sumText(f.snhl));
             grid.setText(5, r, mindj == maxdj ? mindj : mindj + QStringLiteral(" ~ ") + maxdj);
-            grid.setText(6, r, formatDecimal4(f.snhfy).isEmpty() ? QStringLiteral("0") : formatDecimal4(f.snhfy));
+            grid.setText(6, r, sumText(f.snhfy));
             grid.setText(7, r, minzb == maxzb ? minzb : minzb + QStringLiteral(" ~ ") + maxzb);
-            grid.setText(8, r, formatDecimal4(f.szbl).isEmpty() ? QStringLiteral("0") : formatDecimal4(f.szbl));
+            grid.setText(8, r, sumText(f.szbl));
             costTotal += f.snhfy;
             coalTotal += f.szbl;
         }
@@ -215,8 +222,8 @@ void drawStatisticsTable(FormGrid &grid, const QList<EnergyType> &types, const Q
     grid.setText(4, last, QStringLiteral("---"));
     grid.setText(5, last, QStringLiteral("---"));
     grid.setText(7, last, QStringLiteral("---"));
-    grid.setText(6, last, formatDecimal4(costTotal).isEmpty() ? QStringLiteral("0") : formatDecimal4(costTotal));
-    grid.setText(8, last, formatDecimal4(coalTotal).isEmpty() ? QStringLiteral("0") : formatDecimal4(coalTotal));
+    grid.setText(6, last, sumText(costTotal));
+    grid.setText(8, last, sumText(coalTotal));
 }
 
 TableResult buildStatisticsTable(const Database &db, const QString &appFolder, const PeriodRange &range,
