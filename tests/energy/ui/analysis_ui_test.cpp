@@ -268,6 +268,29 @@ TEST_F(AnalysisUi, ChartFrameSeriesTypesAnd3D)
     EXPECT_EQ(preview, QStringLiteral("previewChart"));
 }
 
+TEST_F(AnalysisUi, ChartFrameAsksForSettingsAndKeepsTheChartOnCancel)
+{
+    TNhChartFrame frame(t.dm());
+    frame.show();
+    frame.chooseRange();
+    EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请先在左侧选择报表！")});
+    frame.setKind(TNhChartFrame::TimeChart);
+    onNextDialog([](QWidget *w) {
+        auto *dlg = qobject_cast<TSetChart1Form *>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->setDepartment(1, QStringLiteral("总厂"));
+        dlg->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    frame.chooseRange();
+    EXPECT_EQ(frame.chart()->title(), QStringLiteral("2009年能源消耗图"));
+    EXPECT_EQ(frame.data().rows.size(), 2);
+    QChart *before = frame.chart();
+    onNextDialog([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    frame.chooseRange();
+    EXPECT_EQ(frame.chart(), before);
+    EXPECT_EQ(frame.data().rows.size(), 2);
+}
+
 TEST_F(AnalysisUi, PageSwitchesBetweenTableAndChartFrames)
 {
     ShellContext ctx;
