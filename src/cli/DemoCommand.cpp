@@ -69,13 +69,12 @@ int runDemo(const QStringList &argList, QTextStream &out, QTextStream &err)
     if (!openDatabase(file, dm, err))
         return Failed;
     try {
-        if (hasBusinessData(dm.db())) {
-            if (!replace) {
-                err << "数据库中已有部门、能耗、计划或设备数据；使用 --replace 清空后重新生成。\n";
-                return BadInput;
-            }
-            clearBusinessData(dm.db());
+        if (hasBusinessData(dm.db()) && !replace) {
+            err << "数据库中已有部门、能耗、计划或设备数据；使用 --replace 清空后重新生成。\n";
+            return BadInput;
         }
+        // Emptying and filling are one transaction: a failure leaves the old data.
+        o.replace = replace;
         const DemoCounts c = generateDemoData(dm.db(), o);
         out << "部门 " << c.departments << "，能耗登记 " << c.registrations << "（明细 " << c.registrationLines
             << "），计划 " << c.plans << "（明细 " << c.planLines << "），设备 " << c.equipment << "，维修记录 "

@@ -157,14 +157,19 @@ bool hasBusinessData(const Database &db)
     return false;
 }
 
-void clearBusinessData(const Database &db)
+static void deleteBusinessRows(const Database &db)
 {
     static const char *tables[] = {"tb_sb", "tb_sbdb", "tb_sbpj", "tb_File", "tb_dwTree", "tb_pj", "tb_PJLog",
                                    "tb_wx", "tb_wxjh", "tb_WxPj", "tb_jlsb", "tb_jncs", "tb_nhdjb", "tb_nhtz",
                                    "tb_nhjh", "tb_nhjhi", "tb_chart"};
-    ScopedTransaction tx(db);
     for (const char *t : tables)
         db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+}
+
+void clearBusinessData(const Database &db)
+{
+    ScopedTransaction tx(db);
+    deleteBusinessRows(db);
     tx.commit();
 }
 
@@ -178,6 +183,8 @@ DemoCounts generateDemoData(const Database &db, const DemoOptions &o, Progress *
     const int nTypes = static_cast<int>(types.size());
 
     ScopedTransaction tx(db);
+    if (o.replace)
+        deleteBusinessRows(db);
     if (progress) {
         progress->setText(QStringLiteral("正在生成演示数据..."));
         progress->setMaximum(std::max(1, o.departments) + 2);

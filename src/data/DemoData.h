@@ -15,6 +15,7 @@ struct DemoOptions {
     int lastYear = 0;      // last year with registrations; 0: the year before today
     int equipment = 2000;
     quint64 seed = 1;
+    bool replace = false;  // empty the business tables first, in the same transaction
 };
 
 struct DemoCounts {
