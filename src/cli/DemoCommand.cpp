@@ -55,6 +55,7 @@ int runDemo(const QStringList &argList, QTextStream &out, QTextStream &err)
     o.lastYear = static_cast<int>(lastYear);
 
     const QString file = QFileInfo(pos.first()).absoluteFilePath();
+    bool madeNow = false;
     if (!QFileInfo::exists(file)) {
         // A new database is a copy of the template, as at first start.
         const QString templ = DataModule::defaultAppFolder() + QStringLiteral("Db/Empty.db");
@@ -64,17 +65,20 @@ int runDemo(const QStringList &argList, QTextStream &out, QTextStream &err)
             return Failed;
         }
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        madeNow = true;
     }
     DataModule dm;
     if (!openDatabase(file, dm, err))
         return Failed;
     try {
-        if (hasBusinessData(dm.db()) && !replace) {
+        // A database made just now holds only the template's sample records,
+        // which the generated data replaces.
+        if (hasBusinessData(dm.db()) && !replace && !madeNow) {
             err << "数据库中已有部门、能耗、计划或设备数据；使用 --replace 清空后重新生成。\n";
             return BadInput;
         }
         // Emptying and filling are one transaction: a failure leaves the old data.
-        o.replace = replace;
+        o.replace = replace || madeNow;
         const DemoCounts c = generateDemoData(dm.db(), o);
         out << "部门 " << c.departments << "，能耗登记 " << c.registrations << "（明细 " << c.registrationLines
             << "），计划 " << c.plans << "（明细 " << c.planLines << "），设备 " << c.equipment << "，维修记录 "
