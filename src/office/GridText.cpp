@@ -62,7 +62,9 @@ bool numericValueImpl(const QVariant &v, double *out)
     return ok;
 }
 
-bool isNumericType(const QVariant &v)
+} // namespace
+
+bool isNumericVariant(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -80,8 +82,6 @@ bool isNumericType(const QVariant &v)
         return false;
     }
 }
-
-} // namespace
 
 QString formatGridNumber(double value, const QString &format)
 {
@@ -136,7 +136,7 @@ QString gridDisplayText(const QVariant &value, const GridColumn &column)
         break;
     case GridColumnKind::Text:
     case GridColumnKind::RowNumber:
-        if (isNumericType(value) && value.typeId() == QMetaType::Double)
+        if (isNumericVariant(value) && value.typeId() == QMetaType::Double)
             t = formatGridNumber(value.toDouble(), QString());
         else
             t = value.toString();

@@ -57,5 +57,7 @@ QString gridDisplayText(const QVariant &value, const GridColumn &column);
 // The value as a number: numbers, and texts that read as a number in the C
 // locale; false for null, empty and other texts.
 bool gridNumericValue(const QVariant &value, double *out);
+// Whether the value holds a number type (not text that reads as a number).
+bool isNumericVariant(const QVariant &value);
 
 } // namespace qorvel

@@ -1,5 +1,7 @@
 #include "office/XlsxExport.h"
 
+#include "office/GridText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,29 +31,10 @@ QByteArray cellText(const QString &text)
     return bytes;
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The text a cell shows, for fitting column widths.
 QString widthText(const QVariant &v)
 {
-    if (isNumber(v)) {
+    if (isNumericVariant(v)) {
         const double d = v.toDouble();
         QString t = QString::number(d, 'f', 2);
         if (t.contains(QLatin1Char('.'))) {
@@ -189,7 +172,7 @@ bool writeXlsx(const QString &file, const XlsxTable &t, QString *error)
     auto writeCell = [&](lxw_row_t r, int c, const QVariant &v, const QString &numFormat, bool bold) {
         if (v.isNull() || !v.isValid())
             return;
-        if (isNumber(v)) {
+        if (isNumericVariant(v)) {
             const double d = v.toDouble();
             if (!std::isfinite(d))
                 return;

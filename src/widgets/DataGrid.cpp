@@ -27,25 +27,6 @@ namespace qorvel {
 
 namespace {
 
-bool isNumericType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool numericValue(const QVariant &v, double *out) { return gridNumericValue(v, out); }
 
 // Excel number format for a grid column format: fixed places carry over,
@@ -862,7 +843,7 @@ office::XlsxTable DataGrid::exportTable()
             const QVariant v = d->model->sourceValue(r, c);
             double num = 0;
             if ((g.kind != GridColumnKind::Text && numericValue(v, &num)) ||
-                (g.kind == GridColumnKind::Text && isNumericType(v) && numericValue(v, &num)))
+                (g.kind == GridColumnKind::Text && isNumericVariant(v) && numericValue(v, &num)))
                 cells << num;
             else
                 cells << shown;
