@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace qorvel {
@@ -86,6 +87,11 @@ void TMainForm::ApplyColourScheme()
     QString sheet;
     if (f.open(QIODevice::ReadOnly | QIODevice::Text))
         sheet = QString::fromUtf8(f.readAll());
+    // Images named "./x.png" in a sheet lie beside it; Qt would look for
+    // them in the working folder.
+    const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    sheet.replace(QRegularExpression(QStringLiteral(R"re(url\(\./([^)"]*)\))re")),
+                  QStringLiteral("url(\"") + folder + QStringLiteral("\\1\")"));
     qApp->setStyleSheet(sheet);
 }
 

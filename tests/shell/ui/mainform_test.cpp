@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,8 +30,12 @@ namespace {
 // The shipped colour schemes and manual, copied into the test's own folder.
 void copyShippedFiles(const test::TestDb &t)
 {
-    for (const QString &rel : {QStringLiteral("styles/light-blue.qss"), QStringLiteral("styles/cool-black.qss"),
-                               QStringLiteral("manual/Qorvel.html")}) {
+    for (const QString &rel :
+         {QStringLiteral("styles/light-blue.qss"), QStringLiteral("styles/cool-black.qss"),
+          QStringLiteral("styles/arrow-up.png"), QStringLiteral("styles/arrow-down.png"),
+          QStringLiteral("styles/arrow-up-light.png"), QStringLiteral("styles/arrow-down-light.png"),
+          QStringLiteral("styles/check-light.png"), QStringLiteral("styles/dot-light.png"),
+          QStringLiteral("manual/Qorvel.html")}) {
         QDir().mkpath(QFileInfo(t.folder() + rel).absolutePath());
         QFile::copy(test::appDir() + rel, t.folder() + rel);
     }
@@ -203,6 +209,31 @@ TEST(MainForm, DisplaySettingsSurviveARestart)
         EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#eef4fb")));
         s.form.close();
     }
+    qApp->setStyleSheet(QString());
+}
+
+TEST(MainForm, SchemeImagesAreFoundBesideTheSheet)
+{
+    test::TestDb t;
+    copyShippedFiles(t);
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        const QString sheet = qApp->styleSheet();
+        EXPECT_FALSE(sheet.contains(QStringLiteral("url(./"))) << scheme;
+        // Every image the sheet names exists where it says.
+        const QRegularExpression url(QStringLiteral(R"re(url\("([^"]+)"\))re"));
+        int images = 0;
+        for (auto it = url.globalMatch(sheet); it.hasNext(); ++images) {
+            const QString path = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            EXPECT_TRUE(path.startsWith(QFileInfo(t.folder() + QStringLiteral("styles")).absoluteFilePath()))
+                << path.toStdString();
+        }
+        EXPECT_GT(images, 0) << scheme;
+        s.form.checkItem(QStringLiteral("N31"))->trigger();
+    }
+    s.form.close();
     qApp->setStyleSheet(QString());
 }
 
