@@ -47,6 +47,13 @@ void TMainForm::openSettings()
         Prompter::current().inform(e.message());
     }
     runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
+    // The pages made afresh per activation (ledger, plans, meters) show the
+    // department tree and energy types of the moment they were made: made
+    // again, they show what was just changed.
+    if (activeGroup_ >= 0 && groups_[activeGroup_].fresh) {
+        activateGroup(activeGroup_);
+        return;
+    }
     rebuildEquipmentTree();
     // The rebuilt tree starts again from its first node ("所有设备").
     QTreeWidget *tree = groupTree(NavGroup::Equipment);

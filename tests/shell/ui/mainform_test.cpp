@@ -490,3 +490,27 @@ TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
     EXPECT_EQ(eq->currentItem(), eq->topLevelItem(0));
     s.form.close();
 }
+
+TEST(MainForm, SettingsOkShowsTheChangedDepartmentsOnTheLedgerAndPlanPages)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    for (NavGroup group : {NavGroup::Ledger, NavGroup::Plan}) {
+        s.form.activateGroup(static_cast<int>(group));
+        QTreeWidget *tree = s.form.groupTree(group);
+        const QString name = QStringLiteral("新建车间%1").arg(static_cast<int>(group));
+        // What "单位组成" writes when the user adds a department.
+        t.db().exec(QStringLiteral("INSERT INTO tb_dwTree (ID, Name, PID, dwLevel, dwOrder, dwIndex) "
+                                   "VALUES (?, ?, 0, 0, 99, '99')"),
+                    {900 + static_cast<int>(group), name});
+        ASSERT_TRUE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        test::ModalWatcher ok([](QDialog *dlg) { dlg->accept(); });
+        s.form.findChild<QAction *>(QStringLiteral("actConf"))->trigger();
+        EXPECT_EQ(ok.seen, QStringList{QStringLiteral("TConfForm")});
+        // (The plan tree holds the departments under both plan types.)
+        EXPECT_FALSE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
+            << static_cast<int>(group);
+    }
+    s.form.close();
+}
