@@ -39,8 +39,13 @@ QString shippedFile(const DataModule &dm, const QString &relative)
 void TMainForm::openSettings()
 {
     TConfForm dlg(dm_, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted) {
+        // "单位组成" saves at once, so even a cancelled dialog may have
+        // changed the departments a fresh page shows.
+        if (activeGroup_ >= 0 && groups_[activeGroup_].fresh)
+            activateGroup(activeGroup_);
         return;
+    }
     try {
         dm_.reloadEnergyTypes();
     } catch (const DbError &e) {

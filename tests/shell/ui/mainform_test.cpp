@@ -505,9 +505,12 @@ TEST(MainForm, SettingsOkShowsTheChangedDepartmentsOnTheLedgerAndPlanPages)
                                    "VALUES (?, ?, 0, 0, 99, '99')"),
                     {900 + static_cast<int>(group), name});
         ASSERT_TRUE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
-        test::ModalWatcher ok([](QDialog *dlg) { dlg->accept(); });
+        // The ledger is left with OK, the plans with Cancel: the department
+        // tree of the dialog saves at once, so both show the change.
+        const bool accept = group == NavGroup::Ledger;
+        test::ModalWatcher close([accept](QDialog *dlg) { accept ? dlg->accept() : dlg->reject(); });
         s.form.findChild<QAction *>(QStringLiteral("actConf"))->trigger();
-        EXPECT_EQ(ok.seen, QStringList{QStringLiteral("TConfForm")});
+        EXPECT_EQ(close.seen, QStringList{QStringLiteral("TConfForm")});
         // (The plan tree holds the departments under both plan types.)
         EXPECT_FALSE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
             << static_cast<int>(group);
