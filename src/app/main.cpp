@@ -3,7 +3,10 @@
 #include "shell/TMainForm.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +35,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Qorvel"));
+    // The standard dialogs (file dialogs, the buttons of message boxes) speak
+    // Chinese like the rest of the program: Qt's own translation, from the
+    // program folder when shipped there, otherwise from the Qt installation.
+    QTranslator qtTranslation;
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    if (qtTranslation.load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
+        qtTranslation.load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
 
     QtPrompter prompter;
     QtFileDialogs fileDialogs;

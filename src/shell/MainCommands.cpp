@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 namespace qorvel {
@@ -38,14 +39,26 @@ QString shippedFile(const DataModule &dm, const QString &relative)
 void TMainForm::openSettings()
 {
     TConfForm dlg(dm_, this);
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted) {
+        // "单位组成" saves at once, so even a cancelled dialog may have
+        // changed the departments a fresh page shows.
+        if (activeGroup_ >= 0 && groups_[activeGroup_].fresh)
+            activateGroup(activeGroup_);
         return;
+    }
     try {
         dm_.reloadEnergyTypes();
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }
     runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
+    // The pages made afresh per activation (ledger, plans, meters) show the
+    // department tree and energy types of the moment they were made: made
+    // again, they show what was just changed.
+    if (activeGroup_ >= 0 && groups_[activeGroup_].fresh) {
+        activateGroup(activeGroup_);
+        return;
+    }
     rebuildEquipmentTree();
     // The rebuilt tree starts again from its first node ("所有设备").
     QTreeWidget *tree = groupTree(NavGroup::Equipment);
@@ -86,6 +99,11 @@ void TMainForm::ApplyColourScheme()
     QString sheet;
     if (f.open(QIODevice::ReadOnly | QIODevice::Text))
         sheet = QString::fromUtf8(f.readAll());
+    // Images named "./x.png" in a sheet lie beside it; Qt would look for
+    // them in the working folder.
+    const QString folder = QFileInfo(file).absolutePath() + QLatin1Char('/');
+    sheet.replace(QRegularExpression(QStringLiteral(R"re(url\(\./([^)"]*)\))re")),
+                  QStringLiteral("url(\"") + folder + QStringLiteral("\\1\")"));
     qApp->setStyleSheet(sheet);
 }
 

@@ -39,6 +39,8 @@ QString excelFormat(const QString &format)
 }
 
 const QColor kReadOnlyBackground(0xF2, 0xF4, 0xF7);
+// Its text colour: fixed too, so the cells stay readable under a dark scheme.
+const QColor kReadOnlyText(0x1D, 0x27, 0x33);
 
 } // namespace
 
@@ -305,7 +307,9 @@ void GridStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QPalette pal = palette();
-    painter.fillRect(rect(), pal.color(QPalette::Button));
+    // Window colours: the colour schemes set them for the strips by object
+    // name ("gridFooter", "gridBands"), so the sums stay readable in each.
+    painter.fillRect(rect(), pal.color(QPalette::Window));
     painter.setPen(pal.color(QPalette::Mid));
     painter.drawLine(0, kind_ == Footer ? 0 : height() - 1, width(), kind_ == Footer ? 0 : height() - 1);
     const GridModel *m = p_->model;
@@ -325,7 +329,7 @@ void GridStrip::paintEvent(QPaintEvent *)
             if (h->isSectionHidden(c))
                 continue;
             if (c == firstVisible && anySum && !m->cols[c].sum) {
-                painter.setPen(pal.color(QPalette::ButtonText));
+                painter.setPen(pal.color(QPalette::WindowText));
                 painter.drawText(p_->sectionRect(c, height()).adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                                  QStringLiteral("合计"));
                 continue;
@@ -334,7 +338,7 @@ void GridStrip::paintEvent(QPaintEvent *)
             if (t.isEmpty())
                 continue;
             const QRect r = p_->sectionRect(c, height()).adjusted(3, 0, -4, 0);
-            painter.setPen(pal.color(QPalette::ButtonText));
+            painter.setPen(pal.color(QPalette::WindowText));
             painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter, t);
         }
         return;
@@ -357,7 +361,7 @@ void GridStrip::paintEvent(QPaintEvent *)
         const QRect r(left, 0, right - left + 1, height());
         painter.setPen(pal.color(QPalette::Mid));
         painter.drawRect(r.adjusted(0, 0, -1, -1));
-        painter.setPen(pal.color(QPalette::ButtonText));
+        painter.setPen(pal.color(QPalette::WindowText));
         painter.drawText(r, Qt::AlignCenter, b.caption);
     }
 }
@@ -383,6 +387,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (readOnlyStyle && !cellEditable(index.column()))
             return QBrush(kReadOnlyBackground);
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (readOnlyStyle && !cellEditable(index.column()))
+            return QBrush(kReadOnlyText);
         return QVariant();
     case Qt::ToolTipRole: {
         // Long texts (notes) are cut by the column; show them whole.

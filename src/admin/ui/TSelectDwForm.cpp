@@ -10,7 +10,7 @@
 
 namespace qorvel {
 
-TSelectDwForm::TSelectDwForm(Database &db, QWidget *parent)
+TSelectDwForm::TSelectDwForm(const Database &db, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSelectDwForm>()), db_(db)
 {
     ui_->setupUi(this);

@@ -25,7 +25,7 @@ class TSelectDwForm : public QDialog {
 public:
     using Callback = std::function<void(const Department &department, const QString &nodeText)>;
 
-    explicit TSelectDwForm(Database &db, QWidget *parent = nullptr);
+    explicit TSelectDwForm(const Database &db, QWidget *parent = nullptr);
     ~TSelectDwForm() override;
 
     // Loads the departments and shows the list with its top left corner at
@@ -41,7 +41,7 @@ private:
     void load();
 
     std::unique_ptr<Ui::TSelectDwForm> ui_;
-    Database &db_;
+    const Database &db_;
     Callback callback_;
 };
 

@@ -1,16 +1,13 @@
 #include "energy/ui/PeriodRangeBox.h"
 
 #include "data/Database.h"
-#include "widgets/DepartmentTree.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace qorvel {
@@ -155,48 +152,6 @@ void PeriodRangeBox::updateVisibility()
     quarterRow_->setVisible(m == PeriodMode::Quarter);
     monthRow_->setVisible(m == PeriodMode::Month);
     customRow_->setVisible(m == PeriodMode::Custom);
-}
-
-DepartmentPickPopup::DepartmentPickPopup(const Database &db, QWidget *parent) : QWidget(parent, Qt::Popup)
-{
-    setObjectName(QStringLiteral("DepartmentPicker"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("选择单位"));
-    auto *layout = new QVBoxLayout(this);
-    tree_ = new QTreeWidget(this);
-    tree_->setObjectName(QStringLiteral("tvDepartments"));
-    tree_->setHeaderHidden(true);
-    layout->addWidget(tree_);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("选中"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    ok->setObjectName(QStringLiteral("btnPick"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    LoadDepartmentNodes(tree_, nullptr, db);
-    tree_->expandAll();
-    connect(ok, &QPushButton::clicked, this, &DepartmentPickPopup::pickCurrent);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(tree_, &QTreeWidget::itemDoubleClicked, this, &DepartmentPickPopup::pickCurrent);
-    resize(260, 320);
-}
-
-void DepartmentPickPopup::popupAt(const QPoint &globalPos)
-{
-    move(globalPos);
-    show();
-}
-
-void DepartmentPickPopup::pickCurrent()
-{
-    const TMyTreeNodeData d = nodeData(tree_->currentItem());
-    if (!d.valid)
-        return;
-    emit picked(d.id, tree_->currentItem()->text(0));
-    close();
 }
 
 } // namespace qorvel

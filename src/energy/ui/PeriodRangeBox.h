@@ -7,7 +7,6 @@
 class QRadioButton;
 class QSpinBox;
 class QLabel;
-class QTreeWidget;
 
 namespace qorvel {
 
@@ -36,23 +35,6 @@ private:
     QRadioButton *rbYear_, *rbQuarter_, *rbMonth_, *rbCustom_;
     QSpinBox *seYear_, *seMonth_, *seQuarter_, *seFromYear_, *seFromMonth_, *seToYear_, *seToMonth_;
     QWidget *yearRow_, *monthRow_, *quarterRow_, *customRow_;
-};
-
-// A small pick-a-department popup shown at the mouse position: the
-// department tree, "选中" and "取消"; a double click picks too. Calls back
-// with the department's ID and name, then closes.
-class DepartmentPickPopup : public QWidget {
-    Q_OBJECT
-public:
-    DepartmentPickPopup(const Database &db, QWidget *parent);
-    void popupAt(const QPoint &globalPos);
-
-signals:
-    void picked(qint64 id, const QString &name);
-
-private:
-    void pickCurrent();
-    QTreeWidget *tree_;
 };
 
 } // namespace qorvel

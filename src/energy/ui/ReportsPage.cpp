@@ -86,6 +86,7 @@ void ReportsPage::showTable(int kind, bool chooseRange)
         delete chart_;
     if (!table_) {
         table_ = new TNhfxFrame(*ctx_.data, this);
+        table_->setWaitBox(ctx_.waitBox);
         layout_->addWidget(table_);
     }
     if (kind == TNhfxFrame::None)

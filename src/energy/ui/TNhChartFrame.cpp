@@ -299,6 +299,10 @@ void TNhChartFrame::rebuildSeries()
 
     auto *axisX = new QBarCategoryAxis;
     axisX->append(labels);
+    // Month texts ("2009年03月") side by side need more room than a year of
+    // categories leaves them; upright they stay whole.
+    if (labels.size() > 6)
+        axisX->setLabelsAngle(-90);
     auto *axisY = new QValueAxis;
     axisY->setTitleText(data_.axisTitle);
     axisY->setMin(0);

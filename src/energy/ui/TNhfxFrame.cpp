@@ -6,38 +6,19 @@
 #include "energy/ui/FormGridView.h"
 #include "energy/ui/TSelTimeRangeForm.h"
 #include "office/FormXlsx.h"
+#include "widgets/WaitBox.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qorvel {
 
 namespace {
-
-// The wait box of a long table: text and bar, repainted as the rows advance.
-class WaitBoxProgress : public Progress {
-public:
-    explicit WaitBoxProgress(QWidget *parent) : box_(parent)
-    {
-        box_.setObjectName(QStringLiteral("TMesBarForm"));
-        box_.setWindowTitle(QStringLiteral("Qorvel"));
-        box_.setCancelButton(nullptr);
-        box_.setMinimumDuration(400);
-        box_.setWindowModality(Qt::ApplicationModal);
-    }
-    void setText(const QString &t) override { box_.setLabelText(t); }
-    void setMaximum(int m) override { box_.setMaximum(m); }
-    void setValue(int v) override { box_.setValue(v); }
-
-private:
-    QProgressDialog box_;
-};
 
 QPushButton *toolButton(QWidget *parent, QHBoxLayout *bar, const QString &text, const char *name)
 {
@@ -112,8 +93,10 @@ void TNhfxFrame::drawSummaryTable(const energy::PeriodRange &range)
     try {
         energy::TableResult t;
         {
-            WaitBoxProgress wait(this);
-            t = energy::buildSummaryTable(dm_.db(), dm_.appFolder(), range, &wait);
+            // The program's wait box, when the frame has one; the table
+            // builder sets its text and advances it row by row.
+            WaitBoxScope wait(waitBox_, TMesBarForm::kDefaultText);
+            t = energy::buildSummaryTable(dm_.db(), dm_.appFolder(), range, waitBox_);
         }
         if (t.status == energy::TableResult::TemplateBroken) {
             Prompter::current().inform(t.message());

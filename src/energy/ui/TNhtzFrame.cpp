@@ -186,14 +186,29 @@ void TNhtzFrame::addRegistration()
     if (form.savedIds().isEmpty())
         return;
     // New years and months appear in the tree; the node chosen before is
-    // found again by its text, and the new rows join the list at its end.
-    const QString selectedText = tree_ && tree_->currentItem() ? tree_->currentItem()->text(0) : QString();
+    // found again (a month by its year too, since every year has the same
+    // month texts), and the new rows join the list at its end.
+    QTreeWidgetItem *before = tree_ ? tree_->currentItem() : nullptr;
+    const QString selectedText = before ? before->text(0) : QString();
+    const QVariant selectedKind = before ? before->data(0, NodeKindRole) : QVariant();
+    const QVariant selectedYear = before ? before->data(0, YearRole) : QVariant();
+    const TMyTreeNodeData selectedDept = nodeData(before);
     try {
         if (tree_) {
             rebuildTree();
-            const auto found = tree_->findItems(selectedText, Qt::MatchExactly | Qt::MatchRecursive);
-            if (!found.isEmpty())
-                tree_->setCurrentItem(found.first());
+            for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+                QTreeWidgetItem *item = *it;
+                const TMyTreeNodeData d = nodeData(item);
+                const bool same = selectedDept.valid
+                                      ? d.valid && d.id == selectedDept.id
+                                      : !d.valid && item->text(0) == selectedText &&
+                                            item->data(0, NodeKindRole) == selectedKind &&
+                                            item->data(0, YearRole) == selectedYear;
+                if (same) {
+                    tree_->setCurrentItem(item);
+                    break;
+                }
+            }
         }
         model_->appendIds(form.savedIds());
         refreshFooter();

@@ -53,7 +53,7 @@ QList<GridColumn> planColumns()
     using K = GridColumnKind;
     return {
         {.key = "id", .caption = "序号", .width = 44, .kind = K::RowNumber},
-        {.key = "dwName", .caption = "部门车间", .width = 110},
+        {.key = "dwName", .caption = "部门车间", .width = 160},
         {.key = "timedesc", .caption = "时间", .width = 80},
         {.key = "lgzl", .caption = "产品产量", .width = 80, .kind = K::Number, .format = "0.####"},
         {.key = "lnhl", .caption = "能耗量（吨标煤）", .width = 100, .kind = K::Number, .format = "0.####"},

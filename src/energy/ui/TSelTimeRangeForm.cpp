@@ -1,10 +1,10 @@
 #include "energy/ui/TSelTimeRangeForm.h"
 
+#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "energy/ui/PeriodRangeBox.h"
 #include "ui_TSelTimeRangeForm.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 
 namespace qorvel {
@@ -46,12 +46,20 @@ void TSelTimeRangeForm::showEvent(QShowEvent *e)
 bool TSelTimeRangeForm::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == ui_->edDepartment && e->type() == QEvent::MouseButtonRelease && ui_->edDepartment->isEnabled()) {
-        auto *picker = new DepartmentPickPopup(db_, this);
-        connect(picker, &DepartmentPickPopup::picked, this, &TSelTimeRangeForm::setDepartment);
-        picker->popupAt(QCursor::pos());
+        chooseDepartment();
         return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void TSelTimeRangeForm::chooseDepartment()
+{
+    // The shared department pick list, below the department box; it calls
+    // back when the user chooses.
+    if (!selectDw_)
+        selectDw_ = new TSelectDwForm(db_, this);
+    selectDw_->pick(ui_->edDepartment->mapToGlobal(QPoint(0, ui_->edDepartment->height())),
+                    [this](const Department &d, const QString &text) { setDepartment(d.id, text); });
 }
 
 void TSelTimeRangeForm::confirm()

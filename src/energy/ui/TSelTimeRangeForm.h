@@ -12,6 +12,7 @@ class TSelTimeRangeForm;
 namespace qorvel {
 
 class Database;
+class TSelectDwForm;
 
 // "统计范围": the period and, for the department table, the department.
 class TSelTimeRangeForm : public QDialog {
@@ -31,10 +32,12 @@ protected:
 
 private:
     void confirm();
+    void chooseDepartment();
 
     std::unique_ptr<Ui::TSelTimeRangeForm> ui_;
     const Database &db_;
     qint64 departmentId_ = 0;
+    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -1,10 +1,10 @@
 #include "energy/ui/TSetChart1Form.h"
 
+#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "energy/ui/PeriodRangeBox.h"
 #include "ui_TSetChart1Form.h"
 
-#include <QCursor>
 #include <QShowEvent>
 
 namespace qorvel {
@@ -69,12 +69,20 @@ void TSetChart1Form::showEvent(QShowEvent *e)
 bool TSetChart1Form::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == ui_->edDepartment && e->type() == QEvent::MouseButtonRelease) {
-        auto *picker = new DepartmentPickPopup(db_, this);
-        connect(picker, &DepartmentPickPopup::picked, this, &TSetChart1Form::setDepartment);
-        picker->popupAt(QCursor::pos());
+        chooseDepartment();
         return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void TSetChart1Form::chooseDepartment()
+{
+    // The shared department pick list, below the department box; it calls
+    // back when the user chooses.
+    if (!selectDw_)
+        selectDw_ = new TSelectDwForm(db_, this);
+    selectDw_->pick(ui_->edDepartment->mapToGlobal(QPoint(0, ui_->edDepartment->height())),
+                    [this](const Department &d, const QString &text) { setDepartment(d.id, text); });
 }
 
 void TSetChart1Form::confirm()

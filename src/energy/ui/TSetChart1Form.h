@@ -12,6 +12,7 @@ class TSetChart1Form;
 namespace qorvel {
 
 class Database;
+class TSelectDwForm;
 
 // "能源统计设置": range, department, measure and (time chart only) contents
 // and energy type of a chart.
@@ -34,10 +35,12 @@ protected:
 
 private:
     void confirm();
+    void chooseDepartment();
 
     std::unique_ptr<Ui::TSetChart1Form> ui_;
     const Database &db_;
     qint64 departmentId_ = 0;
+    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -5,6 +5,7 @@
 #include "widgets/DataGrid.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -78,6 +79,11 @@ TEST_F(AddNhForm, AddModeShowsTheEnergyGridAndComputesLines)
     EXPECT_FALSE(g->isColumnEditable(QStringLiteral("nhfy")));
     const QModelIndex costCell = g->gridModel()->index(0, g->columnIndex(QStringLiteral("nhfy")));
     EXPECT_TRUE(costCell.data(Qt::BackgroundRole).isValid()); // read-only style
+    // The read-only cells bring their own dark text with their light ground,
+    // so a dark colour scheme leaves them readable.
+    const QColor ground = costCell.data(Qt::BackgroundRole).value<QBrush>().color();
+    const QColor text = costCell.data(Qt::ForegroundRole).value<QBrush>().color();
+    EXPECT_GT(ground.lightness() - text.lightness(), 128);
     EXPECT_FALSE(setCell(f, 0, "nhdj", 1.0));
     find<QAction>(f, "actionEditPrice")->trigger();
     find<QAction>(f, "actionEditFactor")->trigger();

@@ -1,3 +1,4 @@
+#include "admin/ui/TSelectDwForm.h"
 #include "data/DemoData.h"
 #include "energy/AnalysisFixture.h"
 #include "energy/ui/FormGridView.h"
@@ -8,6 +9,7 @@
 #include "energy/ui/TSelTimeRangeForm.h"
 #include "energy/ui/TSetChart1Form.h"
 #include "support/TestDb.h"
+#include "widgets/WaitBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,14 +112,16 @@ TEST_F(AnalysisUi, RangeDialogAsksForADepartmentOnlyForTheDepartmentTable)
     EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请选择单位或部门！")});
     EXPECT_TRUE(dlg.isVisible());
 
-    // The picker opens on a click into the department box.
+    // The shared department pick list opens on a click into the department box.
     QLineEdit *box = child<QLineEdit>(&dlg, "edDepartment");
     QTest::mouseClick(box, Qt::LeftButton);
-    auto *picker = dlg.findChild<QWidget *>(QStringLiteral("DepartmentPicker"));
+    auto *picker = dlg.findChild<TSelectDwForm *>();
     ASSERT_NE(picker, nullptr);
-    auto *tree = child<QTreeWidget>(picker, "tvDepartments");
+    EXPECT_TRUE(picker->isVisible());
+    auto *tree = child<QTreeWidget>(picker, "treeDw");
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-    child<QPushButton>(picker, "btnPick")->click();
+    child<QPushButton>(picker, "btnSelect")->click();
+    EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(box->text(), QStringLiteral("一车间"));
     EXPECT_EQ(dlg.departmentId(), 2);
     child<QPushButton>(&dlg, "btnOk")->click();
@@ -159,6 +163,19 @@ TEST_F(AnalysisUi, ChartSettingsDialogByKind)
     child<QPushButton>(&time, "btnOk")->click();
     EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请选择单位或部门！")});
     EXPECT_TRUE(time.isVisible());
+
+    // The department comes from the shared pick list; a double click chooses.
+    QTest::mouseClick(child<QLineEdit>(&time, "edDepartment"), Qt::LeftButton);
+    auto *picker = time.findChild<TSelectDwForm *>();
+    ASSERT_NE(picker, nullptr);
+    auto *tree = child<QTreeWidget>(picker, "treeDw");
+    const auto items = tree->findItems(QStringLiteral("一车间"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    emit tree->itemDoubleClicked(items[0], 0);
+    EXPECT_EQ(child<QLineEdit>(&time, "edDepartment")->text(), QStringLiteral("一车间"));
+    EXPECT_EQ(time.departmentId(), 2);
+    child<QPushButton>(&time, "btnOk")->click();
+    EXPECT_EQ(time.result(), QDialog::Accepted);
 }
 
 TEST_F(AnalysisUi, TableFrameDrawsExportsAndRefusesWithoutATable)
@@ -202,6 +219,39 @@ TEST_F(AnalysisUi, TableFrameDrawsExportsAndRefusesWithoutATable)
     frame.drawDepartmentTable(PeriodRange::year(2001), 1);
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("该时间段内无能耗记录！"));
     EXPECT_EQ(frame.grid()->rowCount(), 4);
+}
+
+// Records what the summary table reports to the program's wait box.
+class SpyWaitBox : public TMesBarForm {
+public:
+    void setValue(int v) override
+    {
+        TMesBarForm::setValue(v);
+        values << v;
+        shownWhileWorking = shownWhileWorking && isVisible();
+    }
+    QList<int> values;
+    bool shownWhileWorking = true;
+};
+
+TEST_F(AnalysisUi, SummaryTableAdvancesTheSharedWaitBox)
+{
+    TNhfxFrame frame(t.dm());
+    SpyWaitBox box;
+    frame.setWaitBox(&box);
+    frame.drawSummaryTable(PeriodRange::year(2009));
+    ASSERT_GT(frame.grid()->rowCount(), 5);
+    ASSERT_FALSE(box.values.isEmpty());
+    EXPECT_TRUE(box.shownWhileWorking);
+    EXPECT_EQ(box.values.last(), box.maximum());
+    EXPECT_EQ(box.text(), QStringLiteral("正在生成表格..."));
+    // Closed afterwards, with the bar back at the start.
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.value(), 0);
+    // No wait box given: the table is drawn all the same.
+    TNhfxFrame bare(t.dm());
+    bare.drawSummaryTable(PeriodRange::year(2009));
+    EXPECT_EQ(bare.grid()->rowCount(), frame.grid()->rowCount());
 }
 
 TEST_F(AnalysisUi, ChartFrameSeriesTypesAnd3D)

@@ -163,6 +163,33 @@ TEST_F(NhtzFrame, AddPresetsThePeriodAndTheNewRowJoinsTheList)
     EXPECT_EQ(page->model()->rowCount(), 1);
 }
 
+TEST_F(NhtzFrame, AfterAddTheSameMonthOfTheSameYearStaysChosen)
+{
+    // Every year has an "11月" node; the chosen one is the later year's.
+    test::addRegistration(db, 2, 2009, 11);
+    test::addRegistration(db, 2, 2010, 11);
+    open();
+    ASSERT_EQ(tree.currentItem()->text(0), QStringLiteral("11月"));
+    ASSERT_EQ(tree.currentItem()->parent()->text(0), QStringLiteral("2010年"));
+    page->setDialogRunner([&](TAddNhForm &f) {
+        f.setDepartmentPicker([](QWidget *, qint64 *id, QString *name) {
+            *id = 3;
+            *name = QStringLiteral("二车间");
+            return true;
+        });
+        f.chooseDepartment();
+        f.findChild<QSpinBox *>(QStringLiteral("spinMonth"))->setValue(12);
+        f.save();
+        return f.result();
+    });
+    page->addRegistration();
+    EXPECT_EQ(headers(), 3);
+    ASSERT_NE(tree.currentItem(), nullptr);
+    EXPECT_EQ(tree.currentItem()->text(0), QStringLiteral("11月"));
+    EXPECT_EQ(tree.currentItem()->parent()->text(0), QStringLiteral("2010年"));
+    EXPECT_EQ(listed("timeDesc"), (QStringList{"2010年11月", "2010年12月"}));
+}
+
 TEST_F(NhtzFrame, AddBeforeAnyListIsRefused)
 {
     page = std::make_unique<TNhtzFrame>(ctx);

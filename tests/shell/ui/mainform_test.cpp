@@ -10,11 +10,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,8 +30,12 @@ namespace {
 // The shipped colour schemes and manual, copied into the test's own folder.
 void copyShippedFiles(const test::TestDb &t)
 {
-    for (const QString &rel : {QStringLiteral("styles/light-blue.qss"), QStringLiteral("styles/cool-black.qss"),
-                               QStringLiteral("manual/Qorvel.html")}) {
+    for (const QString &rel :
+         {QStringLiteral("styles/light-blue.qss"), QStringLiteral("styles/cool-black.qss"),
+          QStringLiteral("styles/arrow-up.png"), QStringLiteral("styles/arrow-down.png"),
+          QStringLiteral("styles/arrow-up-light.png"), QStringLiteral("styles/arrow-down-light.png"),
+          QStringLiteral("styles/check-light.png"), QStringLiteral("styles/dot-light.png"),
+          QStringLiteral("manual/Qorvel.html")}) {
         QDir().mkpath(QFileInfo(t.folder() + rel).absolutePath());
         QFile::copy(test::appDir() + rel, t.folder() + rel);
     }
@@ -203,6 +209,31 @@ TEST(MainForm, DisplaySettingsSurviveARestart)
         EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#eef4fb")));
         s.form.close();
     }
+    qApp->setStyleSheet(QString());
+}
+
+TEST(MainForm, SchemeImagesAreFoundBesideTheSheet)
+{
+    test::TestDb t;
+    copyShippedFiles(t);
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        const QString sheet = qApp->styleSheet();
+        EXPECT_FALSE(sheet.contains(QStringLiteral("url(./"))) << scheme;
+        // Every image the sheet names exists where it says.
+        const QRegularExpression url(QStringLiteral(R"re(url\("([^"]+)"\))re"));
+        int images = 0;
+        for (auto it = url.globalMatch(sheet); it.hasNext(); ++images) {
+            const QString path = it.next().captured(1);
+            EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+            EXPECT_TRUE(path.startsWith(QFileInfo(t.folder() + QStringLiteral("styles")).absoluteFilePath()))
+                << path.toStdString();
+        }
+        EXPECT_GT(images, 0) << scheme;
+        s.form.checkItem(QStringLiteral("N31"))->trigger();
+    }
+    s.form.close();
     qApp->setStyleSheet(QString());
 }
 
@@ -457,5 +488,32 @@ TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
     }
     EXPECT_TRUE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
     EXPECT_EQ(eq->currentItem(), eq->topLevelItem(0));
+    s.form.close();
+}
+
+TEST(MainForm, SettingsOkShowsTheChangedDepartmentsOnTheLedgerAndPlanPages)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    for (NavGroup group : {NavGroup::Ledger, NavGroup::Plan}) {
+        s.form.activateGroup(static_cast<int>(group));
+        QTreeWidget *tree = s.form.groupTree(group);
+        const QString name = QStringLiteral("新建车间%1").arg(static_cast<int>(group));
+        // What "单位组成" writes when the user adds a department.
+        t.db().exec(QStringLiteral("INSERT INTO tb_dwTree (ID, Name, PID, dwLevel, dwOrder, dwIndex) "
+                                   "VALUES (?, ?, 0, 0, 99, '99')"),
+                    {900 + static_cast<int>(group), name});
+        ASSERT_TRUE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+        // The ledger is left with OK, the plans with Cancel: the department
+        // tree of the dialog saves at once, so both show the change.
+        const bool accept = group == NavGroup::Ledger;
+        test::ModalWatcher close([accept](QDialog *dlg) { accept ? dlg->accept() : dlg->reject(); });
+        s.form.findChild<QAction *>(QStringLiteral("actConf"))->trigger();
+        EXPECT_EQ(close.seen, QStringList{QStringLiteral("TConfForm")});
+        // (The plan tree holds the departments under both plan types.)
+        EXPECT_FALSE(tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
+            << static_cast<int>(group);
+    }
     s.form.close();
 }
