@@ -51,6 +51,9 @@ void TMainForm::openSettings()
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }
+    // The confirmed dialog may have changed dictionaries and energy types:
+    // the shared pick lists are filled again from them.
+    runShellStep(ShellStep::LoadPickLists, ctx_, waitBox_);
     runShellStep(ShellStep::ApplyCustomFieldLabels, ctx_, waitBox_);
     // The pages made afresh per activation (ledger, plans, meters) show the
     // department tree and energy types of the moment they were made: made

@@ -185,6 +185,41 @@ TEST(TConfForm, RenamesTheSelectedDepartment)
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("新名\\"));
 }
 
+TEST(TConfForm, CancelledAddOrRenameWritesNothing)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    const qint64 id = addDepartment(db, topLevelPlace(db), {QStringLiteral("总厂"), QStringLiteral("钢"), QStringLiteral("吨")});
+    TConfForm dlg(t.dm());
+    auto *tree = child<QTreeWidget>(&dlg, "treeDw");
+    const struct {
+        const char *what;
+        std::function<void()> open;
+    } cases[] = {
+        {"add child", [&] { dlg.addChild(); }},
+        {"add same level", [&] { dlg.addSameLevel(); }},
+        {"rename", [&] { dlg.renameSelected(); }},
+    };
+    for (const auto &c : cases) {
+        tree->setCurrentItem(nodeOf(tree, id));
+        bool shown = false;
+        whenShown([&] {
+            TAddDwForm *f = dlg.addForm();
+            shown = f->isVisible();
+            child<QLineEdit>(f, "edName")->setText(QStringLiteral("不要"));
+            child<QLineEdit>(f, "edProduct")->setText(QStringLiteral("铁"));
+            QTest::mouseClick(child<QPushButton>(f, "btnCancel"), Qt::LeftButton);
+        });
+        c.open();
+        EXPECT_TRUE(shown) << c.what;
+        const QList<Department> all = loadDepartments(db);
+        ASSERT_EQ(all.size(), 1) << c.what;
+        EXPECT_EQ(all.first().name, QStringLiteral("总厂")) << c.what;
+        EXPECT_EQ(all.first().product, QStringLiteral("钢")) << c.what;
+        EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("总厂")) << c.what;
+    }
+}
+
 TEST(TConfForm, DeletesOnlyAfterConfirmationAndChildrenMoveToTheTop)
 {
     test::TestDb t(false);

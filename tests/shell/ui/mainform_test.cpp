@@ -2,6 +2,7 @@
 #include "data/Maintenance.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
+#include "shell/ShellHooks.h"
 #include "shell/TMainForm.h"
 #include "support/TestDb.h"
 #include "widgets/WaitBox.h"
@@ -86,6 +87,11 @@ void clickButton(QDialog *dlg, const char *name)
     ASSERT_NE(b, nullptr) << name;
     QTest::mouseClick(b, Qt::LeftButton);
 }
+
+// Counts the reloads of the shared pick lists the main window asks for.
+int pickListLoads = 0;
+const ShellStepRegistrar countPickListLoads(ShellStep::LoadPickLists,
+                                            [](ShellContext &, Progress *) { ++pickListLoads; });
 
 } // namespace
 
@@ -470,7 +476,9 @@ TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
 {
     test::TestDb t;
     Shell s(t);
+    const int loadsBefore = pickListLoads;
     ASSERT_TRUE(s.form.runShowSequence());
+    EXPECT_EQ(pickListLoads, loadsBefore + 1);
     s.form.activateGroup(static_cast<int>(NavGroup::Equipment));
     QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
     t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES ('使用状况', '外借', 99)"));
@@ -480,6 +488,7 @@ TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
         EXPECT_EQ(cancel.seen, QStringList{QStringLiteral("TConfForm")});
     }
     EXPECT_FALSE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
+    EXPECT_EQ(pickListLoads, loadsBefore + 1);
     {
         test::ModalWatcher ok([](QDialog *dlg) { dlg->accept(); });
         // The link under the tree does the same as the menu item.
@@ -488,6 +497,8 @@ TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
     }
     EXPECT_TRUE(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).contains(QStringLiteral("外借")));
     EXPECT_EQ(eq->currentItem(), eq->topLevelItem(0));
+    // Only the confirmed dialog fills the pick lists again.
+    EXPECT_EQ(pickListLoads, loadsBefore + 2);
     s.form.close();
 }
 
