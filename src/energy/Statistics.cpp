@@ -7,7 +7,6 @@
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 
-#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
@@ -293,21 +292,25 @@ SummaryData summaryDataGrouped(const Database &db, const PeriodRange &range)
         readLines(q, data.departments[q.value(0).toLongLong()].lines, 1);
 
     // The total row: every registration of the range, including those of
-    // departments that no longer exist, is the sum of all groups.
-    QMap<QString, SummaryFigures::Line> totalLines; // ordered by energy name, as the statement orders them
-    for (auto it = data.departments.cbegin(); it != data.departments.cend(); ++it) {
-        data.total.znh += it->znh;
-        data.total.output += it->output;
-        data.total.znhPrev += it->znhPrev;
-        data.total.outputPrev += it->outputPrev;
-        for (const SummaryFigures::Line &l : it->lines) {
-            SummaryFigures::Line &t = totalLines[l.nylx];
-            t.nylx = l.nylx;
-            t.snhl += l.snhl;
-            t.szbl += l.szbl;
+    // departments that no longer exist. Summed by the engine over all rows,
+    // not from the groups above: adding the groups' sums in hash order would
+    // round differently from run to run and from the per-department form.
+    auto totals = [&](const SqlCondition &cond, double *s, double *g) {
+        QSqlQuery t = db.exec(QStringLiteral("SELECT sum(znh), sum(zycpcl1) FROM tb_nhdjb WHERE %1").arg(cond.sql),
+                              cond.binds);
+        if (t.next()) {
+            *s = NullToZero(t.value(0));
+            *g = NullToZero(t.value(1));
         }
-    }
-    data.total.lines = totalLines.values();
+    };
+    totals(c, &data.total.znh, &data.total.output);
+    totals(p, &data.total.znhPrev, &data.total.outputPrev);
+    q = db.exec(QStringLiteral("SELECT t.nylx, sum(t.nhl), sum(t.zbl) FROM tb_nhtz t JOIN tb_nhdjb h "
+                               "ON t.djbid = h.id WHERE %1 GROUP BY t.nylx ORDER BY t.nylx")
+                    .arg(hc.sql),
+                hc.binds);
+    while (q.next())
+        readLines(q, data.total.lines, 0);
     return data;
 }
 
