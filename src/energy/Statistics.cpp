@@ -8,6 +8,7 @@
 #include "data/Database.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -149,15 +150,20 @@ QHash<qint64, QList<EnergyTypeFigures>> statisticsFiguresForAll(const Database &
     QHash<qint64, QString> codeOf;
     for (const Department &d : departments)
         codeOf.insert(d.id, d.index);
+    // Registering departments in id order: the sums are added in the same
+    // order on every run (a hash's order changes from run to run, and with
+    // it the last bits of a sum).
+    QList<qint64> registering = own.keys();
+    std::sort(registering.begin(), registering.end());
     QHash<qint64, QList<EnergyTypeFigures>> result;
     for (const Department &d : departments) {
         QList<EnergyTypeFigures> merged;
         QHash<QString, int> at; // energy name -> position in merged (null names apart)
-        for (auto it = own.cbegin(); it != own.cend(); ++it) {
-            const auto code = codeOf.constFind(it.key());
+        for (qint64 dwid : registering) {
+            const auto code = codeOf.constFind(dwid);
             if (code == codeOf.cend() || !codeMatches(*code, d.index))
                 continue;
-            for (const EnergyTypeFigures &f : it.value()) {
+            for (const EnergyTypeFigures &f : own.value(dwid)) {
                 const QString key = f.nylx.isNull() ? QStringLiteral("\u0001null") : QLatin1Char('=') + f.nylx;
                 const auto slot = at.constFind(key);
                 if (slot != at.cend()) {
