@@ -7,8 +7,8 @@
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 
-#include <QMap>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -150,15 +150,20 @@ QHash<qint64, QList<EnergyTypeFigures>> statisticsFiguresForAll(const Database &
     QHash<qint64, QString> codeOf;
     for (const Department &d : departments)
         codeOf.insert(d.id, d.index);
+    // Registering departments in id order: the sums are added in the same
+    // order on every run (a hash's order changes from run to run, and with
+    // it the last bits of a sum).
+    QList<qint64> registering = own.keys();
+    std::sort(registering.begin(), registering.end());
     QHash<qint64, QList<EnergyTypeFigures>> result;
     for (const Department &d : departments) {
         QList<EnergyTypeFigures> merged;
         QHash<QString, int> at; // energy name -> position in merged (null names apart)
-        for (auto it = own.cbegin(); it != own.cend(); ++it) {
-            const auto code = codeOf.constFind(it.key());
+        for (qint64 dwid : registering) {
+            const auto code = codeOf.constFind(dwid);
             if (code == codeOf.cend() || !codeMatches(*code, d.index))
                 continue;
-            for (const EnergyTypeFigures &f : it.value()) {
+            for (const EnergyTypeFigures &f : own.value(dwid)) {
                 const QString key = f.nylx.isNull() ? QStringLiteral("\u0001null") : QLatin1Char('=') + f.nylx;
                 const auto slot = at.constFind(key);
                 if (slot != at.cend()) {
@@ -293,21 +298,25 @@ SummaryData summaryDataGrouped(const Database &db, const PeriodRange &range)
         readLines(q, data.departments[q.value(0).toLongLong()].lines, 1);
 
     // The total row: every registration of the range, including those of
-    // departments that no longer exist, is the sum of all groups.
-    QMap<QString, SummaryFigures::Line> totalLines; // ordered by energy name, as the statement orders them
-    for (auto it = data.departments.cbegin(); it != data.departments.cend(); ++it) {
-        data.total.znh += it->znh;
-        data.total.output += it->output;
-        data.total.znhPrev += it->znhPrev;
-        data.total.outputPrev += it->outputPrev;
-        for (const SummaryFigures::Line &l : it->lines) {
-            SummaryFigures::Line &t = totalLines[l.nylx];
-            t.nylx = l.nylx;
-            t.snhl += l.snhl;
-            t.szbl += l.szbl;
+    // departments that no longer exist. Summed by the engine over all rows,
+    // not from the groups above: adding the groups' sums in hash order would
+    // round differently from run to run and from the per-department form.
+    auto totals = [&](const SqlCondition &cond, double *s, double *g) {
+        QSqlQuery t = db.exec(QStringLiteral("SELECT sum(znh), sum(zycpcl1) FROM tb_nhdjb WHERE %1").arg(cond.sql),
+                              cond.binds);
+        if (t.next()) {
+            *s = NullToZero(t.value(0));
+            *g = NullToZero(t.value(1));
         }
-    }
-    data.total.lines = totalLines.values();
+    };
+    totals(c, &data.total.znh, &data.total.output);
+    totals(p, &data.total.znhPrev, &data.total.outputPrev);
+    q = db.exec(QStringLiteral("SELECT t.nylx, sum(t.nhl), sum(t.zbl) FROM tb_nhtz t JOIN tb_nhdjb h "
+                               "ON t.djbid = h.id WHERE %1 GROUP BY t.nylx ORDER BY t.nylx")
+                    .arg(hc.sql),
+                hc.binds);
+    while (q.next())
+        readLines(q, data.total.lines, 0);
     return data;
 }
 

@@ -231,6 +231,41 @@ TEST_F(PlanFixture, SavingAgainUpdatesInPlaceAndKeepsUnwrittenChanges)
     EXPECT_DOUBLE_EQ(num(t.db().scalar("SELECT tnhl FROM tb_nhjhi WHERE jhid=? AND nylx='电'", {id})), 7000);
 }
 
+// Consumption per unit of product: each figure is written only when its
+// output is not 0; the change is then computed from what the record holds.
+TEST_F(PlanFixture, UnitConsumptionChangeUsesTheStoredFigureWhenOneIsNotWritten)
+{
+    const PlanKey key{AnnualPlan, 2010, 0, a};
+    PlanSheet s = load(AnnualPlan, 2010, 0, a);
+    s.summary[LastYearRow][OutputCol] = 100.0;
+    s.summary[LastYearRow][ConsumptionCol] = 250.0; // ldh 2.5
+    s.summary[PlannedRow][OutputCol] = 100.0;
+    s.summary[PlannedRow][ConsumptionCol] = 200.0; // tdh 2
+    const qint64 id = savePlan(t.db(), key, s);
+    EXPECT_DOUBLE_EQ(header(t.db(), id).value("offdh").toDouble(), -20);
+
+    // Last year's output 0: ldh keeps 2.5, the new tdh 3 is set against it.
+    PlanSheet again = load(AnnualPlan, 2010, 0, a);
+    again.summary[LastYearRow][OutputCol] = 0.0;
+    again.summary[PlannedRow][ConsumptionCol] = 300.0;
+    savePlan(t.db(), key, again);
+    QSqlQuery h = header(t.db(), id);
+    EXPECT_DOUBLE_EQ(h.value("ldh").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(h.value("tdh").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(h.value("offdh").toDouble(), 20);
+
+    // Planned output 0: tdh keeps 3; ldh written anew as 4 gives -25.
+    again = load(AnnualPlan, 2010, 0, a);
+    again.summary[LastYearRow][OutputCol] = 50.0;
+    again.summary[LastYearRow][ConsumptionCol] = 200.0;
+    again.summary[PlannedRow][OutputCol] = 0.0;
+    savePlan(t.db(), key, again);
+    h = header(t.db(), id);
+    EXPECT_DOUBLE_EQ(h.value("ldh").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(h.value("tdh").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(h.value("offdh").toDouble(), -25);
+}
+
 TEST_F(PlanFixture, PlanIdentityIsTheDepartmentIdNotItsName)
 {
     // Two departments of the same name, one with a quote in it.

@@ -166,6 +166,32 @@ TEST_F(SummaryTableTest, GroupedAndPerDepartmentFormsAgree)
     }
 }
 
+// The total row sums the range's registrations as one statement does: adding
+// the departments' sums instead depends on their order (0.1 + 0.2 + 0.3 is
+// 0.6 or 0.6000000000000001), which tips a percentage at an exact half.
+TEST(SummaryTable, TotalRowIsTheSumOverAllRegistrationsInEitherForm)
+{
+    test::TestDb t(false);
+    for (int id = 1; id <= 3; ++id)
+        test::addDepartment(t.db(), id, QStringLiteral("车间%1").arg(id), 0, id, QString());
+    // Stored in this order, the engine adds 0.2 + 0.3 + 0.1 = 0.6; most
+    // other orders give 0.6000000000000001, and 0.13% in place of 0.12%.
+    test::addRegistration(t.db(), 2, 2009, 1, {{QStringLiteral("电"), 1, 0, 0.2}});
+    test::addRegistration(t.db(), 3, 2009, 1, {{QStringLiteral("电"), 1, 0, 0.3}});
+    test::addRegistration(t.db(), 1, 2009, 1, {{QStringLiteral("电"), 1, 0, 0.1}});
+    test::addRegistration(t.db(), 1, 2008, 1, {{QStringLiteral("电"), 480, 0, 1}});
+    const double s = t.db().scalar(QStringLiteral("SELECT sum(znh) FROM tb_nhdjb WHERE timey=2009")).toDouble();
+    const QString want = formatGeneral(data::RoundDecimals(2, s * 100 / 480)) + QLatin1Char('%');
+    for (SummaryForm form : {SummaryForm::Grouped, SummaryForm::PerDepartment}) {
+        const TableResult r = buildSummaryTable(t.db(), test::appDir(), PeriodRange::year(2009), nullptr, form);
+        ASSERT_EQ(r.status, TableResult::Ok);
+        const int total = r.grid.rowCount() - 1;
+        EXPECT_EQ(r.grid.text(1, total), QStringLiteral("合  计"));
+        EXPECT_EQ(r.grid.text(11, total), want) << int(form);
+        EXPECT_EQ(r.grid.text(2, total), QStringLiteral("0.6"));
+    }
+}
+
 TEST(SummaryTable, CompanyNameDefaultsToFirstTopLevelDepartment)
 {
     test::TestDb t(false);
