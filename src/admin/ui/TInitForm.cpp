@@ -1,5 +1,7 @@
 #include "admin/ui/TInitForm.h"
 
+#include "admin/ui/PasswordCheck.h"
+
 #include "admin/Operators.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
@@ -148,16 +150,8 @@ void TInitForm::back()
 void TInitForm::next()
 {
     if (page() == 1 && !ui->edName->text().isEmpty()) {
-        const QString problem = newPasswordProblem(ui->edPassword->text(), ui->edConfirm->text());
-        if (!problem.isEmpty()) {
-            Prompter::current().inform(problem);
-            if (problem != kMsgEmptyPassword) {
-                ui->edPassword->clear();
-                ui->edConfirm->clear();
-            }
-            ui->edPassword->setFocus();
+        if (!acceptNewPassword(ui->edPassword, ui->edConfirm))
             return;
-        }
     }
     if (page() < ui->pages->count() - 1) {
         ui->pages->setCurrentIndex(page() + 1);

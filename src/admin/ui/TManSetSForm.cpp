@@ -1,5 +1,7 @@
 #include "admin/ui/TManSetSForm.h"
 
+#include "admin/ui/PasswordCheck.h"
+
 #include "admin/Operators.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
@@ -24,16 +26,8 @@ void TManSetSForm::save()
         ui->edName->setFocus();
         return;
     }
-    const QString problem = newPasswordProblem(ui->edPassword->text(), ui->edConfirm->text());
-    if (!problem.isEmpty()) {
-        Prompter::current().inform(problem);
-        if (problem != kMsgEmptyPassword) {
-            ui->edPassword->clear();
-            ui->edConfirm->clear();
-        }
-        ui->edPassword->setFocus();
+    if (!acceptNewPassword(ui->edPassword, ui->edConfirm))
         return;
-    }
     try {
         addOperator(dm_.db(), ui->edName->text(), ui->edPassword->text());
     } catch (const DbError &e) {
