@@ -2,6 +2,7 @@
 // temporary copy of the template database.
 //
 //   bench_depreciation [Empty.db] [rows]
+#include "BenchDb.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "equipment/NetValues.h"
@@ -52,26 +53,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString templ = args.size() > 1
-        ? args.at(1)
-        : QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Db/Empty.db"));
+    const QString templ = args.size() > 1 ? args.at(1) : bench::defaultTemplate();
     const int rows = args.size() > 2 ? args.at(2).toInt() : 100000;
 
     QTemporaryDir dir;
-    QDir().mkpath(dir.path() + QStringLiteral("/Db"));
-    const QString file = dir.path() + QStringLiteral("/Db/Ny.db");
-    if (!QFile::copy(templ, file)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(templ));
-        return 1;
-    }
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     DataModule dm;
-    QString error;
-    if (!dm.openFile(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!bench::openTemplateCopy(templ, dir.path(), dm))
         return 1;
-    }
-    dm.setAppFolder(dir.path());
     dm.db().exec(QStringLiteral("DELETE FROM tb_sb"));
 
     FixedClock clock(QDate(2026, 12, 12));

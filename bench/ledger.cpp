@@ -8,6 +8,7 @@
 // the rows of the screen around the current last row) for the nodes a user
 // clicks, and one save of a registration with its lines.
 
+#include "BenchDb.h"
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
@@ -73,22 +74,12 @@ void buildTree(const Database &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString templ = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                   : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Db/Empty.db");
+    const QString templ = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::defaultTemplate();
     const int total = argc > 2 ? std::atoi(argv[2]) : 50000;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Ny.db"));
-    if (!QFile::copy(templ, file)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(templ));
-        return 1;
-    }
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     DataModule dm;
-    QString error;
-    if (!dm.openFile(file, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!bench::openTemplateCopy(templ, dir.path(), dm))
         return 1;
-    }
     Database &db = dm.db();
 
     // 10 top-level departments with 19 sub-departments each; registrations
