@@ -15,7 +15,7 @@ namespace qorvel::cli {
 enum ExitCode { Ok = 0, Failed = 1, BadInput = 2 };
 
 struct Command {
-    QString name;     // subcommand word, e.g. "init"
+    QString name;     // subcommand word, e.g. "init", or word and verb, e.g. "equipment add"
     QString usage;    // one line: arguments after the name
     QString summary;  // one line of description
     std::function<int(const QStringList &args, QTextStream &out, QTextStream &err)> run;

@@ -32,7 +32,18 @@ int main(int argc, char *argv[])
         printHelp(out);
         return args.isEmpty() ? BadInput : Ok;
     }
-    const QString name = args.takeFirst();
+    // Subcommands with verbs ("equipment add", "part list") are registered
+    // under both words; the two-word name wins over a one-word command.
+    QString name = args.takeFirst();
+    if (!args.isEmpty()) {
+        const QString twoWords = name + QLatin1Char(' ') + args.first();
+        for (const Command &c : commands())
+            if (c.name == twoWords) {
+                name = twoWords;
+                args.removeFirst();
+                break;
+            }
+    }
     for (const Command &c : commands()) {
         if (c.name == name) {
             if (args.contains(QStringLiteral("--help"))) {
