@@ -10,33 +10,19 @@ namespace {
 
 constexpr int kPageRows = 200;
 
-QString whereClause(const LedgerFilter &f)
-{
-    return f.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + f.condition;
-}
-
 } // namespace
 
-LedgerFilter ledgerFilter(const LedgerNode &node)
+SqlCondition ledgerFilter(const LedgerNode &node)
 {
     switch (node.kind) {
     case LedgerNode::Root:
         return {};
     case LedgerNode::Department:
         if (!node.hasChildren)
-            return {QStringLiteral("(dwid=?)"), {node.departmentId}};
-        // The department and everything below it, by path-code prefix. The
-        // code is matched literally: LIKE's wildcards in it are escaped.
-        {
-            QString code = node.dwIndex;
-            code.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-                .replace(QLatin1Char('%'), QLatin1String("\\%"))
-                .replace(QLatin1Char('_'), QLatin1String("\\_"));
-            return {QStringLiteral("(dwid in (select id from tb_DwTree where dwIndex like ? || '%' escape '\\'))"),
-                    {code}};
-        }
+            return columnEquals(QStringLiteral("dwid"), node.departmentId);
+        return departmentSubtree(QStringLiteral("dwid"), node.dwIndex);
     case LedgerNode::Year:
-        return {QStringLiteral("(timey=?)"), {node.year}};
+        return columnEquals(QStringLiteral("timey"), node.year);
     case LedgerNode::Month:
         return {QStringLiteral("(timey=?) and (timem=?)"), {node.year, node.month}};
     }
@@ -86,10 +72,10 @@ QList<GridColumn> ledgerColumns()
     };
 }
 
-QVariantMap ledgerSums(const Database &db, const LedgerFilter &filter)
+QVariantMap ledgerSums(const Database &db, const SqlCondition &filter)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT total(zcz), total(zjz), total(zycpcl1), total(znh) FROM tb_nhdjb") +
-                              whereClause(filter),
+                              filter.where(),
                           filter.binds);
     QVariantMap m;
     if (q.next()) {
@@ -159,7 +145,7 @@ const QStringList &LedgerModel::fields()
 
 LedgerModel::LedgerModel(const Database &db, QObject *parent) : QAbstractTableModel(parent), db_(db) {}
 
-void LedgerModel::setFilter(const LedgerFilter &filter)
+void LedgerModel::setFilter(const SqlCondition &filter)
 {
     filter_ = filter;
     open_ = true;
@@ -174,7 +160,7 @@ void LedgerModel::requery()
     cache_.clear();
     rowsRead_ = 0;
     if (open_) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_nhdjb") + whereClause(filter_) +
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_nhdjb") + filter_.where() +
                                    QStringLiteral(" ORDER BY timey, timem, id"),
                                filter_.binds);
         while (q.next())
@@ -279,20 +265,11 @@ void LedgerModel::appendIds(const QList<qint64> &ids)
     endInsertRows();
 }
 
-LedgerFilter LedgerModel::listFilter() const
+SqlCondition LedgerModel::listFilter() const
 {
     if (appended_.isEmpty())
         return filter_;
-    QStringList marks;
-    QVariantList binds = filter_.binds;
-    for (qint64 id : appended_) {
-        marks << QStringLiteral("?");
-        binds << id;
-    }
-    const QString extra = QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(',')));
-    if (filter_.condition.isEmpty())
-        return {QString(), {}}; // everything is listed already
-    return {QStringLiteral("(%1) OR %2").arg(filter_.condition, extra), binds};
+    return filter_ || columnIn(QStringLiteral("id"), appended_);
 }
 
 void LedgerModel::removeListRow(int row)
@@ -326,7 +303,7 @@ QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int r
 
 // ---------------------------------------------------------------------------
 
-QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter)
+QList<QStringList> ledgerText(const Database &db, const SqlCondition &filter)
 {
     const QList<GridColumn> cols = ledgerColumns();
     QList<QStringList> out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SqlCondition.h"
 #include "office/GridText.h"
 
 #include <QAbstractTableModel>
@@ -30,16 +31,10 @@ struct LedgerNode {
     int month = 0;           // Month
 };
 
-// An SQL condition on tb_nhdjb with its bound values; empty = all rows.
-struct LedgerFilter {
-    QString condition;
-    QVariantList binds;
-};
-
 // Root: everything. A department leaf: its own rows; a department with
 // children: the rows of every department whose dwIndex starts with its code.
 // A year node: that year; a month node: that year and month.
-LedgerFilter ledgerFilter(const LedgerNode &node);
+SqlCondition ledgerFilter(const LedgerNode &node);
 
 // Years with registrations, ascending; the months of one year, ascending.
 QList<int> registeredYears(const Database &db);
@@ -49,7 +44,7 @@ QList<int> registeredMonths(const Database &db, int year);
 QList<GridColumn> ledgerColumns();
 
 // Footer sums of the list (zcz, zjz, zycpcl1, znh) for a filter, from SQL.
-QVariantMap ledgerSums(const Database &db, const LedgerFilter &filter);
+QVariantMap ledgerSums(const Database &db, const SqlCondition &filter);
 
 struct Period {
     int year = 0;
@@ -88,9 +83,9 @@ public:
     explicit LedgerModel(const Database &db, QObject *parent = nullptr);
 
     // Applies a filter ("opens" the list).
-    void setFilter(const LedgerFilter &filter);
+    void setFilter(const SqlCondition &filter);
     bool isOpen() const { return open_; }
-    const LedgerFilter &filter() const { return filter_; }
+    const SqlCondition &filter() const { return filter_; }
     // Runs the current filter again.
     void requery();
 
@@ -108,7 +103,7 @@ public:
     void appendIds(const QList<qint64> &ids);
     // The filter of the rows listed: the applied one, or it together with
     // the rows appended since (for the footer sums).
-    LedgerFilter listFilter() const;
+    SqlCondition listFilter() const;
     // Drops a row from the list (after its registration was deleted).
     void removeListRow(int row);
 
@@ -124,7 +119,7 @@ private:
     const QVariantList *rowData(int row) const;
 
     const Database &db_;
-    LedgerFilter filter_;
+    SqlCondition filter_;
     bool open_ = false;
     QList<qint64> ids_;
     QList<qint64> appended_;
@@ -134,6 +129,6 @@ private:
 
 // The list as the page shows it for a filter: the visible captions, then one
 // line per row with the cells' texts (command line "ledger").
-QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter);
+QList<QStringList> ledgerText(const Database &db, const SqlCondition &filter);
 
 } // namespace qorvel::energy

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlCondition.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,18 +35,12 @@ struct PlanNode {
     int month = 0;            // Month
 };
 
-// The list's condition: "" or " WHERE ..." with its bound values.
-struct PlanFilter {
-    QString condition;
-    QVariantList binds;
-};
-
 // Roots and branch headings list every plan of their type; a department node
 // lists that department's plans only (not its sub-departments); a year or
 // month node the plans of that period.
-PlanFilter planNodeFilter(const PlanNode &node);
-// "SELECT * FROM tb_nhjh" + condition + " ORDER BY timey, timem".
-QString planListSql(const PlanFilter &filter);
+SqlCondition planNodeFilter(const PlanNode &node);
+// "SELECT * FROM tb_nhjh" + WHERE condition + " ORDER BY timey, timem".
+QString planListSql(const SqlCondition &filter);
 
 // The period preset for a new plan: the year (and month) of the last listed
 // plan when the list has one; otherwise today's year for an annual plan, the

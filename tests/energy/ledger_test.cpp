@@ -16,7 +16,7 @@ struct LedgerDb : ::testing::Test {
     void SetUp() override { test::addDepartments(db); }
 
     // Departments of the listed rows, in list order.
-    QList<qint64> listed(const LedgerFilter &f)
+    QList<qint64> listed(const SqlCondition &f)
     {
         LedgerModel m(db);
         m.setFilter(f);

@@ -327,7 +327,7 @@ TEST_F(PlanFixture, TreeYearsFiltersAndDelete)
     EXPECT_TRUE(years[0].months.isEmpty());
 
     auto listed = [&](const PlanNode &node) {
-        const PlanFilter f = planNodeFilter(node);
+        const SqlCondition f = planNodeFilter(node);
         QSqlQuery q = db.exec(planListSql(f), f.binds);
         QStringList out;
         while (q.next())

@@ -136,7 +136,7 @@ void TNhtzFrame::treeNodeClicked(QTreeWidgetItem *item)
     applyFilter(energy::ledgerFilter(node));
 }
 
-void TNhtzFrame::applyFilter(const energy::LedgerFilter &filter)
+void TNhtzFrame::applyFilter(const SqlCondition &filter)
 {
     try {
         model_->setFilter(filter);

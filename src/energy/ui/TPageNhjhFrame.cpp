@@ -230,7 +230,7 @@ void TPageNhjhFrame::treeNodeClicked(QTreeWidgetItem *item)
     applyFilter(planNodeFilter(node));
 }
 
-void TPageNhjhFrame::applyFilter(const PlanFilter &filter)
+void TPageNhjhFrame::applyFilter(const SqlCondition &filter)
 {
     filter_ = filter;
     listOpen_ = true;

@@ -46,7 +46,7 @@ public:
     void setDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
 private:
-    void applyFilter(const energy::PlanFilter &filter);
+    void applyFilter(const SqlCondition &filter);
     energy::PlanNode nodeOf(QTreeWidgetItem *item) const;
     void fillTimeBranch(QTreeWidgetItem *branch, int type);
     bool hasRows();
@@ -57,7 +57,7 @@ private:
     QTreeWidget *tree_ = nullptr;
     DataGrid *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
-    energy::PlanFilter filter_;
+    SqlCondition filter_;
     bool listOpen_ = false;
     qint64 currentDepartment_ = 0;
     DialogRunner runDialog_;
