@@ -54,7 +54,7 @@ void report(const char *what, const std::function<void()> &f, int runs = 7)
 int firstScreen(const Database &db, const SqlCondition &f)
 {
     energy::LedgerModel m(db);
-    m.setFilter(f);
+    m.setCondition(f);
     energy::ledgerSums(db, f);
     const int rows = m.rowCount();
     for (int r = std::max(0, rows - kScreenRows); r < rows; ++r)

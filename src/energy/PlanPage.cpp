@@ -49,9 +49,9 @@ SqlCondition planNodeFilter(const PlanNode &node)
     return f;
 }
 
-QString planListSql(const SqlCondition &filter)
+PlanListModel::PlanListModel(const Database &db, QObject *parent)
+    : LazyTableModel(db, {.table = QStringLiteral("tb_nhjh"), .order = QStringLiteral("timey, timem, id")}, parent)
 {
-    return QStringLiteral("SELECT * FROM tb_nhjh") + filter.where() + QStringLiteral(" ORDER BY timey, timem");
 }
 
 PresetPeriod presetPlanPeriod(int type, const std::optional<ListedPeriod> &lastListed, const QDate &today)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/LazyTableModel.h"
 #include "data/SqlCondition.h"
 
 #include <QDate>
@@ -39,8 +40,13 @@ struct PlanNode {
 // lists that department's plans only (not its sub-departments); a year or
 // month node the plans of that period.
 SqlCondition planNodeFilter(const PlanNode &node);
-// "SELECT * FROM tb_nhjh" + WHERE condition + " ORDER BY timey, timem".
-QString planListSql(const SqlCondition &filter);
+// The plan list of the page: every field of tb_nhjh, ordered by timey,
+// timem (and id), read lazily.
+class PlanListModel : public LazyTableModel {
+    Q_OBJECT
+public:
+    explicit PlanListModel(const Database &db, QObject *parent = nullptr);
+};
 
 // The period preset for a new plan: the year (and month) of the last listed
 // plan when the list has one; otherwise today's year for an annual plan, the

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QSqlQueryModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -56,9 +55,7 @@ private:
 
     QTreeWidget *tree_ = nullptr;
     DataGrid *grid_ = nullptr;
-    QSqlQueryModel *model_ = nullptr;
-    SqlCondition filter_;
-    bool listOpen_ = false;
+    energy::PlanListModel *model_ = nullptr;
     qint64 currentDepartment_ = 0;
     DialogRunner runDialog_;
 };
