@@ -19,6 +19,37 @@ void computeLine(RegistrationLine &line)
     line.coal = RoundDecimals(4, line.quantity * line.factor);
 }
 
+bool acceptableNumber(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kMaxRegistrationNumber;
+}
+
+QString registrationNumberProblem(const RegistrationHeader &h, const QList<RegistrationLine> &lines)
+{
+    const QString range = QStringLiteral("%1超出范围：%2（绝对值不能超过 1000000000000）。");
+    const struct {
+        double value;
+        const char *name;
+    } header[] = {{h.output, "主要产品产量"}, {h.grossValue, "总产值"}, {h.addedValue, "增加值"}};
+    for (const auto &f : header)
+        if (!acceptableNumber(f.value))
+            return range.arg(QString::fromUtf8(f.name), QString::number(f.value, 'g', 6));
+    for (const RegistrationLine &l : lines) {
+        const struct {
+            double value;
+            const char *name;
+        } fields[] = {{l.quantity, "能耗量"}, {l.price, "单价"}, {l.factor, "折标系数"}};
+        for (const auto &f : fields)
+            if (!acceptableNumber(f.value))
+                return range.arg(l.energy + QString::fromUtf8(f.name), QString::number(f.value, 'g', 6));
+    }
+    const double coal = totalCoal(lines);
+    const QVariant dwnh = unitConsumption(coal, h.output);
+    if (!std::isfinite(coal) || !std::isfinite(totalCost(lines)) || (!dwnh.isNull() && !std::isfinite(dwnh.toDouble())))
+        return QStringLiteral("能耗合计或单位产品能耗无法计算（数值过大或产量过小），请检查填写的数字。");
+    return QString();
+}
+
 double totalCoal(const QList<RegistrationLine> &lines)
 {
     double s = 0;
@@ -234,7 +265,7 @@ bool EnergyLinesModel::setData(const QModelIndex &index, const QVariant &value, 
         if (!ok)
             v = 0;
     }
-    if (!std::isfinite(v))
+    if (!acceptableNumber(v))
         return false;
     RegistrationLine &l = lines_[index.row()];
     if (c == Quantity)
@@ -348,6 +379,9 @@ RegistrationEditor::SaveResult RegistrationEditor::save(int year, int month, boo
     RegistrationHeader h = header_;
     h.year = year_;
     h.month = month_;
+    numberProblem_ = registrationNumberProblem(h, lines_.lines());
+    if (!numberProblem_.isEmpty())
+        return SaveResult::BadNumber;
     saveRegistration(db_, h, lines_.lines());
     header_ = h;
     lastSavedId_ = h.id;
