@@ -26,23 +26,20 @@ bool acceptableNumber(double v)
 
 QString registrationNumberProblem(const RegistrationHeader &h, const QList<RegistrationLine> &lines)
 {
-    const QString range = QStringLiteral("%1超出范围：%2（绝对值不能超过 1000000000000）。");
-    const struct {
+    struct Named {
         double value;
-        const char *name;
-    } header[] = {{h.output, "主要产品产量"}, {h.grossValue, "总产值"}, {h.addedValue, "增加值"}};
-    for (const auto &f : header)
-        if (!acceptableNumber(f.value))
-            return range.arg(QString::fromUtf8(f.name), QString::number(f.value, 'g', 6));
-    for (const RegistrationLine &l : lines) {
-        const struct {
-            double value;
-            const char *name;
-        } fields[] = {{l.quantity, "能耗量"}, {l.price, "单价"}, {l.factor, "折标系数"}};
-        for (const auto &f : fields)
-            if (!acceptableNumber(f.value))
-                return range.arg(l.energy + QString::fromUtf8(f.name), QString::number(f.value, 'g', 6));
-    }
+        QString name;
+    };
+    QList<Named> typed{{h.output, QStringLiteral("主要产品产量")},
+                       {h.grossValue, QStringLiteral("总产值")},
+                       {h.addedValue, QStringLiteral("增加值")}};
+    for (const RegistrationLine &l : lines)
+        typed << Named{l.quantity, l.energy + QStringLiteral("能耗量")} << Named{l.price, l.energy + QStringLiteral("单价")}
+              << Named{l.factor, l.energy + QStringLiteral("折标系数")};
+    for (const Named &n : typed)
+        if (!acceptableNumber(n.value))
+            return QStringLiteral("%1超出范围：%2（绝对值不能超过 1000000000000）。")
+                .arg(n.name, QString::number(n.value, 'g', 6));
     const double coal = totalCoal(lines);
     const QVariant dwnh = unitConsumption(coal, h.output);
     if (!std::isfinite(coal) || !std::isfinite(totalCost(lines)) || (!dwnh.isNull() && !std::isfinite(dwnh.toDouble())))
