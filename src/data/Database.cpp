@@ -242,7 +242,7 @@ void runPlain(const Database &db, const QString &sql)
 {
     QSqlQuery q(db.handle());
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError(), sql));
+        throw failure(q.lastError(), sql);
 }
 } // namespace
 
