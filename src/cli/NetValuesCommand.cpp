@@ -20,9 +20,9 @@ static int runNetValues(const QStringList &argList, QTextStream &out, QTextStrea
         return Failed;
     NetValueRunResult r;
     try {
-        NetValueRunOptions options;
-        options.openLog = false;
-        r = RefreshNetValues(dm, nullptr, options);
+        // Recorded as the program's run records it, so that the start-up
+        // reminder counts its days from here.
+        r = RunNetValueUpdate(dm, nullptr);
     } catch (const DbError &e) {
         err << "资产净值未更新（数据库未作改动）：" << e.message() << "\n";
         return Failed;
@@ -39,7 +39,7 @@ static int runNetValues(const QStringList &argList, QTextStream &out, QTextStrea
 }
 
 static Registrar reg({QStringLiteral("net-values"), QStringLiteral("DB"),
-                      QStringLiteral("更新数据库 DB 中所有计提折旧设备的折旧与净值，输出更改的记录数与超过折旧年限的记录数；"
+                      QStringLiteral("更新数据库 DB 中所有计提折旧设备的折旧与净值，输出更改的记录数与超过折旧年限的记录数，并记下本次更新的日期（程序启动时据此提醒）；"
                                      "有超期设备时把清单写入应用目录下的“资产净值更新.log”。"),
                       runNetValues});
 
