@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/SuggestionLists.h"
 
 #include <QList>
 #include <QString>
@@ -51,6 +52,10 @@ public:
     const Database &db() const { return db_; }
 
     const QList<EnergyType> &energyTypes() const { return energyTypes_; }
+    // The shared suggestion lists of the record dialogs (filled in the show
+    // sequence, see SuggestionLists).
+    SuggestionLists &suggestions() { return suggestions_; }
+    const SuggestionLists &suggestions() const { return suggestions_; }
     void reloadEnergyTypes();
 
 private:
@@ -58,6 +63,7 @@ private:
     QString appFolder_;
     bool newDatabase_ = false;
     QList<EnergyType> energyTypes_;
+    SuggestionLists suggestions_;
 };
 
 // Reads the energy types "select * from tb_nylx order by id".

@@ -32,19 +32,6 @@ QString valueText(double v)
     return std::isnan(v) ? QString() : formatGeneral(v);
 }
 
-// The range's condition on the registrations. A range of chosen months goes
-// by month number (timey*100+timem, yyyymm), which the index ix_nhdjb_month
-// holds: one index range also across a year boundary, where the year and
-// month columns would need a scan. Month, quarter and year conditions use the
-// index on (timey, timem) as they are.
-SqlCondition registrationCondition(const PeriodRange &range, const QString &alias = QString())
-{
-    if (range.mode != PeriodMode::Custom)
-        return range.condition(alias);
-    return {QStringLiteral("(%1timey*100+%1timem BETWEEN ? AND ?)").arg(alias),
-            {range.ys * 100 + range.ms, range.ye * 100 + range.me}};
-}
-
 QVariantList concat(QVariantList a, const QVariantList &b)
 {
     a.append(b);
@@ -133,12 +120,11 @@ QString TableResult::message() const
 
 QList<EnergyTypeFigures> statisticsFigures(const Database &db, const PeriodRange &range, const QString &dwIndex)
 {
-    const SqlCondition c = registrationCondition(range);
+    const SqlCondition c = range.condition() && departmentSubtree(QStringLiteral("dwid"), dwIndex);
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.nylx, %1 FROM tb_nhtz t WHERE t.djbid IN (SELECT id FROM tb_nhdjb "
-                                         "WHERE %2 AND dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%')) "
-                                         "GROUP BY t.nylx ORDER BY sum(t.zbl)")
+                                         "WHERE %2) GROUP BY t.nylx ORDER BY sum(t.zbl)")
                               .arg(kFigureColumns, c.sql),
-                          concat(c.binds, {dwIndex}));
+                          c.binds);
     QList<EnergyTypeFigures> list;
     while (q.next())
         list << figuresFromQuery(q, 0);
@@ -148,7 +134,7 @@ QList<EnergyTypeFigures> statisticsFigures(const Database &db, const PeriodRange
 QHash<qint64, QList<EnergyTypeFigures>> statisticsFiguresForAll(const Database &db, const PeriodRange &range)
 {
     // Figures per (department, energy) of the department's own registrations...
-    const SqlCondition c = registrationCondition(range, QStringLiteral("h."));
+    const SqlCondition c = range.condition(QStringLiteral("h."));
     QSqlQuery q = db.exec(QStringLiteral("SELECT h.dwid, t.nylx, %1 FROM tb_nhtz t JOIN tb_nhdjb h ON t.djbid = h.id "
                                          "WHERE %2 GROUP BY h.dwid, t.nylx")
                               .arg(kFigureColumns, c.sql),
@@ -285,8 +271,8 @@ void readLines(QSqlQuery &q, QList<SummaryFigures::Line> &lines, int first)
 SummaryData summaryDataGrouped(const Database &db, const PeriodRange &range)
 {
     SummaryData data;
-    const SqlCondition c = registrationCondition(range);
-    const SqlCondition p = registrationCondition(range.yearEarlier());
+    const SqlCondition c = range.condition();
+    const SqlCondition p = range.yearEarlier().condition();
 
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT dwid, sum(znh), sum(zycpcl1) FROM tb_nhdjb WHERE %1 GROUP BY dwid").arg(c.sql), c.binds);
@@ -302,7 +288,7 @@ SummaryData summaryDataGrouped(const Database &db, const PeriodRange &range)
         f.znhPrev = NullToZero(q.value(1));
         f.outputPrev = NullToZero(q.value(2));
     }
-    const SqlCondition hc = registrationCondition(range, QStringLiteral("h."));
+    const SqlCondition hc = range.condition(QStringLiteral("h."));
     q = db.exec(QStringLiteral("SELECT h.dwid, t.nylx, sum(t.nhl), sum(t.zbl) FROM tb_nhtz t JOIN tb_nhdjb h "
                                "ON t.djbid = h.id WHERE %1 GROUP BY h.dwid, t.nylx ORDER BY h.dwid, t.nylx")
                     .arg(hc.sql),
@@ -337,8 +323,8 @@ SummaryData summaryDataPerDepartment(const Database &db, const PeriodRange &rang
                                      const QList<qint64> &departmentIds, Progress *progress)
 {
     SummaryData data;
-    const SqlCondition c = registrationCondition(range);
-    const SqlCondition p = registrationCondition(range.yearEarlier());
+    const SqlCondition c = range.condition();
+    const SqlCondition p = range.yearEarlier().condition();
     // The statements of one row, each run once per department.
     auto sums = [&](const SqlCondition &cond, const QString &dept, const QVariantList &deptBinds, double *s,
                     double *g) {
