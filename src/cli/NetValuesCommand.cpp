@@ -26,11 +26,12 @@ static int runNetValues(const QStringList &argList, QTextStream &out, QTextStrea
     NetValueRunResult r;
     try {
         NetValueRunOptions options;
-        options.openLog = false;
-        // The log goes beside the database unless --log says where.
+        // The log goes beside the database unless --log says where. Recorded
+        // as the program's run records it, so that the start-up reminder
+        // counts its days from here.
         options.logFile = hasLog ? QFileInfo(logFile).absoluteFilePath()
                                  : QFileInfo(pos.first()).absolutePath() + QLatin1Char('/') + kNetValueLogName;
-        r = RefreshNetValues(dm, nullptr, options);
+        r = RunNetValueUpdate(dm, nullptr, options);
     } catch (const DbError &e) {
         err << "资产净值未更新（数据库未作改动）：" << e.message() << "\n";
         return Failed;
@@ -47,7 +48,7 @@ static int runNetValues(const QStringList &argList, QTextStream &out, QTextStrea
 }
 
 static Registrar reg({QStringLiteral("net-values"), QStringLiteral("DB [--log FILE]"),
-                      QStringLiteral("更新数据库 DB 中所有计提折旧设备的折旧与净值，输出更改的记录数与超过折旧年限的记录数；"
+                      QStringLiteral("更新数据库 DB 中所有计提折旧设备的折旧与净值，输出更改的记录数与超过折旧年限的记录数，并记下本次更新的日期（程序启动时据此提醒）；"
                                      "有超期设备时把清单写入数据库旁的“资产净值更新.log”（或 --log 指定的文件）；日志写不成则不作任何改动。"),
                       runNetValues});
 

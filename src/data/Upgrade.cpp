@@ -58,8 +58,18 @@ QString upgradeBackupFile(const QString &appFolder, const QDate &day)
            + QStringLiteral("升级备份.bak");
 }
 
+void ensureIndexes(const Database &db)
+{
+    try {
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_nhdjb_month ON tb_nhdjb(timey*100+timem)"));
+    } catch (const DbError &) {
+        // Only a matter of speed: the statistics work without it.
+    }
+}
+
 UpgradeOutcome upgradeDatabase(const Database &db, const QString &appFolder, const QDate &today)
 {
+    ensureIndexes(db);
     UpgradeOutcome out;
     out.version = storedVersion(db);
     if (out.version >= kCurrentVersion)

@@ -44,6 +44,10 @@ void sumOfYearsDigits(const DepreciationPlan &p, double D, int y, int m, Depreci
         r.monthly = cents(C / 12);
         L += cents(m * C / 12);
     }
+    // The years' amounts are rounded one by one, and their sum can pass the
+    // depreciable amount by a cent or two: depreciation stops at the residual
+    // value, where the row stands once it has outlived its period.
+    L = std::min(L, cents(D));
     r.accumulated = L;
     r.netValue = p.cost - L;
 }
@@ -53,16 +57,21 @@ void doubleDecliningBalance(const DepreciationPlan &p, int y, int m, Depreciatio
     const int n = p.years;
     const double V = p.cost;
     const double residual = V * p.residualRate / 100;
+    // Depreciation stops at the residual value: the accumulated amount never
+    // passes what the period as a whole may take, the amount the row shows
+    // once it has outlived its period. With a high residual rate the declining
+    // years would otherwise take the book value below the residual value, and
+    // the accumulated amount would fall back when the period ends.
+    const double cap = cents((1 - p.residualRate / 100) * V);
+    const auto capped = [cap](double a) { return std::min(a, cap); };
     const double q = 2.0 / n;
     double B = V;
     double A = 0;
     // The final-years amount. With a period of two years or more it is set
     // when the last two years begin. A one-year period has no declining year
     // and no pair of final years: its single year takes everything above the
-    // residual value evenly.
-    // With a high residual rate the declining years can take the book value
-    // below the residual value; the final years then depreciate nothing
-    // rather than give depreciation back.
+    // residual value evenly. When the declining years have already reached
+    // the residual value the final years take nothing.
     double T = 0;
     for (int k = 1; k <= y + 1; ++k) {
         if (n == k + 1)
@@ -71,19 +80,29 @@ void doubleDecliningBalance(const DepreciationPlan &p, int y, int m, Depreciatio
             T = std::max(0.0, B - residual);
         const bool declining = k + 1 < n;
         if (k <= y) {
-            A = declining ? A + cents(B * q) : A + T;
-            B = V - A;
-        } else if (m > 0) {
-            if (declining) {
-                r.monthly = cents(B * q / 12);
-                A = A + cents(B * q * m / 12);
-            } else {
-                r.monthly = cents(T / 12);
-                A = A + cents(m * T / 12);
-            }
+            A = capped(declining ? A + cents(B * q) : A + T);
             B = V - A;
         } else {
-            r.monthly = declining ? cents(B * q / 12) : cents(T / 12);
+            // The year in progress. In a declining year this month's amount is
+            // no more than what is left above the residual value before it;
+            // the final years take what is left evenly and need no limit.
+            const auto upTo = [&](int months) {
+                return declining ? cents(B * q * months / 12) : cents(months * T / 12);
+            };
+            const double monthly = declining ? cents(B * q / 12) : cents(T / 12);
+            if (m > 0) {
+                const double after = A + upTo(m);
+                if (declining && after > cap) {
+                    r.monthly = cents(std::max(0.0, cap - capped(A + upTo(m - 1))));
+                    A = cap;
+                } else {
+                    r.monthly = monthly;
+                    A = capped(after);
+                }
+                B = V - A;
+            } else {
+                r.monthly = declining ? std::min(monthly, cents(std::max(0.0, cap - A))) : monthly;
+            }
         }
         r.accumulated = V - B;
         r.netValue = B;

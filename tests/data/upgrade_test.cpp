@@ -142,3 +142,25 @@ TEST(Upgrade, FailedBackupIsLoggedNotSilent)
     EXPECT_FALSE(out.logFile.isEmpty());
     EXPECT_EQ(versionText(t.db()), QStringLiteral("2.06"));
 }
+
+// The month number index speeds up ranges across a year boundary; a database
+// made before it gets it at the next start, whatever its version.
+TEST(Upgrade, AddsTheMonthNumberIndexWhenMissing)
+{
+    test::TestDb t(false);
+    const Database &db = t.db();
+    const auto hasIndex = [&] {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='ix_nhdjb_month'"))
+                   .toInt()
+            == 1;
+    };
+    ASSERT_TRUE(hasIndex()); // the template has it
+    db.exec(QStringLiteral("DROP INDEX ix_nhdjb_month"));
+    ASSERT_FALSE(hasIndex());
+    upgradeDatabase(db, t.folder(), QDate(2026, 12, 12));
+    EXPECT_TRUE(hasIndex());
+    // Nothing else is touched in a current database.
+    EXPECT_FALSE(QDir(t.folder() + QStringLiteral("自动备份")).exists());
+    upgradeDatabase(db, t.folder(), QDate(2026, 12, 12));
+    EXPECT_TRUE(hasIndex());
+}

@@ -5,6 +5,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/TMainForm.h"
 #include "support/TestDb.h"
+#include "widgets/TreeImages.h"
 #include "widgets/WaitBox.h"
 
 #include <QAction>
@@ -154,6 +155,74 @@ TEST(MainForm, CancelledLoginEndsWithoutSavingSettings)
     EXPECT_EQ(customCheckRows(t), 0);
     EXPECT_EQ(s.reminders, 0);
     EXPECT_EQ(s.form.activeGroup(), -1);
+}
+
+// The accounts cannot be read: the login fails closed, with the engine's
+// message, instead of opening without a login.
+TEST(MainForm, UnreadableAccountsEndTheProgram)
+{
+    test::TestDb t;
+    addOperator(t.db(), QStringLiteral("a"), QStringLiteral("b"));
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    t.db().exec(QStringLiteral("ALTER TABLE tb_gly RENAME TO tb_gly_gone"));
+    Shell s(t);
+    QSignalSpy closed(&s.form, &TMainForm::closed);
+    test::ModalWatcher watcher;
+    EXPECT_FALSE(s.form.runShowSequence());
+    EXPECT_TRUE(watcher.seen.isEmpty());
+    ASSERT_EQ(t.prompter.informed.size(), 1);
+    EXPECT_TRUE(t.prompter.informed.first().contains(QStringLiteral("tb_gly"))) << t.prompter.informed.first().toStdString();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(customCheckRows(t), 0);
+    EXPECT_EQ(s.reminders, 0);
+    EXPECT_EQ(s.form.activeGroup(), -1);
+}
+
+TEST(MainForm, TreeNodesShowTheirImages)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    struct {
+        NavGroup group;
+        QStringList path; // captions from the top down; "*" takes the first child
+        int image;
+    } cases[] = {
+        {NavGroup::Ledger, {"按单位"}, FixedNodeImage},
+        {NavGroup::Ledger, {"按单位", "*"}, DepartmentImage},
+        {NavGroup::Ledger, {"按时间", "*"}, DepartmentImage},
+        {NavGroup::Ledger, {"按时间", "*", "*"}, DepartmentImage},
+        {NavGroup::Equipment, {"所有设备"}, FixedNodeImage},
+        {NavGroup::Equipment, {"按部门", "*"}, DepartmentImage},
+        {NavGroup::Equipment, {"按使用状态", "*"}, FixedNodeImage},
+        {NavGroup::Equipment, {"主要能耗种类", "*"}, EnergyTypeImage},
+        {NavGroup::Metering, {"对应能源类型", "*"}, EnergyTypeImage},
+        {NavGroup::Metering, {"计量级别", "*"}, FixedNodeImage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.join('/').toStdString());
+        s.form.activateGroup(static_cast<int>(c.group));
+        QTreeWidget *tree = s.form.groupTree(c.group);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->itemDelegate()->objectName(), QStringLiteral("treeImages"));
+        QTreeWidgetItem *item = topNode(tree, c.path.first());
+        for (int i = 1; item && i < c.path.size(); ++i)
+            item = item->childCount() > 0 ? item->child(0) : nullptr;
+        ASSERT_NE(item, nullptr);
+        QModelIndex index;
+        {
+            QList<int> rows;
+            for (QTreeWidgetItem *x = item; x; x = x->parent())
+                rows.prepend(x->parent() ? x->parent()->indexOfChild(x) : tree->indexOfTopLevelItem(x));
+            for (int r : rows)
+                index = tree->model()->index(r, 0, index);
+        }
+        EXPECT_EQ(treeImageOf(index), c.image);
+    }
+    EXPECT_FALSE(treeImage(FixedNodeImage).isNull());
+    EXPECT_NE(treeImage(DepartmentImage).pixmap(16).toImage(), treeImage(FixedNodeImage).pixmap(16).toImage());
+    EXPECT_NE(treeImage(EnergyTypeImage).pixmap(16).toImage(), treeImage(DepartmentImage).pixmap(16).toImage());
+    s.form.close();
 }
 
 TEST(MainForm, NewDatabaseRunsTheWizardOnce)
