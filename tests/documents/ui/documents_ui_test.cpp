@@ -180,7 +180,20 @@ TEST_F(DocsUi, EquipmentTabAddsThroughTheDialogAndByDropping)
     EXPECT_EQ(listDocuments(db).size(), 1);
 }
 
-TEST(DocumentsMenu, TheToolsMenuCommandIsRegistered)
+TEST_F(DocsUi, TheToolsMenuCommandOpensTheManager)
 {
-    EXPECT_TRUE(bool(menuCommand(QStringLiteral("actDocuments"))));
+    addDocument(db, {.path = makeFile(QStringLiteral("a.txt"), "a")});
+    const MenuCommand command = menuCommand(QStringLiteral("actDocuments"));
+    ASSERT_TRUE(bool(command));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TWdForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = captions(*form->panel());
+        click(*form, "buttonClose");
+    });
+    ShellContext ctx;
+    ctx.data = &t.dm();
+    command(ctx);
+    EXPECT_EQ(shown, QStringList{"a.txt"});
 }
