@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace qorvel::cli {
 
 namespace {
@@ -122,10 +124,11 @@ int runList(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
 }
 
-int runSave(const QStringList &argList, QTextStream &out, QTextStream &err)
+// "DB ID [TARGET]": runs what on the opened database and the document id,
+// after checking the arguments (exit 2) and opening the database (exit 1).
+int withDocument(const QStringList &argList, int positionals, const QString &usage, QTextStream &err,
+                 const std::function<int(Database &, qint64 id, const QStringList &pos)> &what)
 {
-    Q_UNUSED(out);
-    const QString usage = QStringLiteral("用法: qorvel-cli doc save DB ID TARGET\n");
     Args args(argList);
     if (!args.leftoverOption().isEmpty()) {
         err << "未知选项: " << args.leftoverOption() << "\n" << usage;
@@ -133,7 +136,7 @@ int runSave(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     const QStringList pos = args.positional();
     qint64 id = 0;
-    if (pos.size() != 3 || !parseId(pos[1], &id)) {
+    if (pos.size() != positionals || !parseId(pos[1], &id)) {
         err << usage;
         return BadInput;
     }
@@ -141,51 +144,41 @@ int runSave(const QStringList &argList, QTextStream &out, QTextStream &err)
     if (!openDatabase(pos[0], dm, err))
         return Failed;
     try {
-        documents::DocumentRow row;
-        if (!documents::findDocument(dm.db(), id, &row)) {
-            err << "文档不存在: " << id << "\n";
-            return BadInput;
-        }
-        const documents::ExtractResult r = documents::saveDocumentAs(dm.db(), id, pos[2]);
-        if (!r.ok) {
-            err << documents::extractFailedMessage() << " " << r.reason << "\n";
-            return Failed;
-        }
-        return Ok;
+        return what(dm.db(), id, pos);
     } catch (const DbError &e) {
         err << e.message() << "\n";
         return Failed;
     }
 }
 
-int runDelete(const QStringList &argList, QTextStream &out, QTextStream &err)
+int runSave(const QStringList &argList, QTextStream &, QTextStream &err)
 {
-    Q_UNUSED(out);
-    const QString usage = QStringLiteral("用法: qorvel-cli doc delete DB ID\n");
-    Args args(argList);
-    if (!args.leftoverOption().isEmpty()) {
-        err << "未知选项: " << args.leftoverOption() << "\n" << usage;
-        return BadInput;
-    }
-    const QStringList pos = args.positional();
-    qint64 id = 0;
-    if (pos.size() != 2 || !parseId(pos[1], &id)) {
-        err << usage;
-        return BadInput;
-    }
-    DataModule dm;
-    if (!openDatabase(pos[0], dm, err))
-        return Failed;
-    try {
-        if (!documents::deleteDocument(dm.db(), id)) {
-            err << "文档不存在: " << id << "\n";
-            return BadInput;
-        }
-        return Ok;
-    } catch (const DbError &e) {
-        err << e.message() << "\n";
-        return Failed;
-    }
+    return withDocument(argList, 3, QStringLiteral("用法: qorvel-cli doc save DB ID TARGET\n"), err,
+                        [&](Database &db, qint64 id, const QStringList &pos) {
+                            documents::DocumentRow row;
+                            if (!documents::findDocument(db, id, &row)) {
+                                err << "文档不存在: " << id << "\n";
+                                return int(BadInput);
+                            }
+                            const documents::ExtractResult r = documents::saveDocumentAs(db, id, pos[2]);
+                            if (!r.ok) {
+                                err << documents::extractFailedMessage() << " " << r.reason << "\n";
+                                return int(Failed);
+                            }
+                            return int(Ok);
+                        });
+}
+
+int runDelete(const QStringList &argList, QTextStream &, QTextStream &err)
+{
+    return withDocument(argList, 2, QStringLiteral("用法: qorvel-cli doc delete DB ID\n"), err,
+                        [&](Database &db, qint64 id, const QStringList &) {
+                            if (!documents::deleteDocument(db, id)) {
+                                err << "文档不存在: " << id << "\n";
+                                return int(BadInput);
+                            }
+                            return int(Ok);
+                        });
 }
 
 } // namespace

@@ -79,24 +79,15 @@ bool writeFile(const QString &path, const QByteArray &content, const QDateTime &
     return true;
 }
 
-// Reads the row's archive and unpacks it.
+// Reads the row and its archive and unpacks it.
 bool unpackStored(const Database &db, qint64 id, DocumentRow *row, UnpackedFile *file, QString *reason)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id,fileName,text1,creatTime,sbid,fLx,fExt,Binfile FROM tb_File "
-                                         "WHERE id=?"),
-                          {id});
-    if (!q.next()) {
+    if (!findDocument(db, id, row)) {
         setError(reason, QStringLiteral("文档不存在（id %1）").arg(id));
         return false;
     }
-    row->id = q.value(0).toLongLong();
-    row->fileName = q.value(1).toString();
-    row->text1 = q.value(2).toString();
-    row->creatTime = q.value(3).toString();
-    row->sbid = q.value(4).toLongLong();
-    row->fLx = q.value(5).toInt();
-    row->fExt = q.value(6).toString();
-    return unpackDocument(q.value(7).toByteArray(), file, reason);
+    return unpackDocument(db.scalar(QStringLiteral("SELECT Binfile FROM tb_File WHERE id=?"), {id}).toByteArray(), file,
+                          reason);
 }
 
 } // namespace

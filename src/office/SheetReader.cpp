@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <freexl.h>
@@ -365,6 +367,7 @@ QList<QStringList> parseCsv(const QString &text)
 
 bool WorkbookReader::open(const QString &file, QString *error)
 {
+    converted_.reset();
     file_ = file;
     format_ = Format::Unknown;
     names_.clear();
@@ -396,6 +399,16 @@ bool WorkbookReader::open(const QString &file, QString *error)
         names_ << QFileInfo(file).completeBaseName();
         return true;
     case Format::Xls: {
+        if (convertXls(file))
+            return true;
+        // A failed conversion may have left the state of its output behind.
+        file_ = file;
+        format_ = Format::Xls;
+        names_.clear();
+        parts_.clear();
+        shared_.clear();
+        dateStyles_.clear();
+        date1904_ = false;
         const void *h = nullptr;
         const int rc = freexl_open_info(QFile::encodeName(file).constData(), &h);
         if (rc != FREEXL_OK) {
@@ -510,6 +523,31 @@ bool WorkbookReader::open(const QString &file, QString *error)
             dateStyles_ << dateKindOfFormat(id, codes.value(id));
         });
     }
+    return true;
+}
+
+bool WorkbookReader::convertXls(const QString &file)
+{
+    QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        soffice = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (soffice.isEmpty())
+        return false;
+    auto dir = std::make_shared<QTemporaryDir>();
+    if (!dir->isValid())
+        return false;
+    QProcess p;
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                      QStringLiteral("--outdir"), dir->path(), file});
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return false;
+    }
+    const QString out = dir->filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".xlsx"));
+    if (p.exitCode() != 0 || !QFileInfo(out).isFile() || !open(out))
+        return false;
+    converted_ = dir;  // kept while the sheets are read
     return true;
 }
 

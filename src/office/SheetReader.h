@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace qorvel::office {
 
@@ -45,6 +48,8 @@ public:
     // Opens the file; the format comes from its first bytes (zip, OLE
     // compound file) and otherwise from the extension (.csv, .txt). False
     // with a message when it is no workbook or is damaged or encrypted.
+    // FreeXL yields no value for formula cells of a .xls: when LibreOffice
+    // is installed, a .xls is converted to .xlsx first and that is read.
     bool open(const QString &file, QString *error = nullptr);
     Format format() const { return format_; }
     QStringList sheetNames() const { return names_; }
@@ -54,7 +59,13 @@ public:
     // The index of a sheet given as a number from 1 or a name; -1 if none.
     int sheetIndex(const QString &numberOrName) const;
 
+    // True when a .xls was read through LibreOffice's conversion.
+    bool converted() const { return converted_ != nullptr; }
+
 private:
+    bool convertXls(const QString &file);
+
+    std::shared_ptr<QTemporaryDir> converted_;
     QString file_;
     Format format_ = Format::Unknown;
     QStringList names_;

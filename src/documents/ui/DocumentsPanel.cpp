@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qorvel {
 
 using namespace documents;
@@ -203,6 +205,25 @@ void DocumentsPanel::addFiles(const QStringList &paths)
     }
 }
 
+namespace {
+
+// Runs an extraction; on a refusal or an engine error tells the user and
+// returns false.
+bool extracted(const std::function<ExtractResult()> &extract, ExtractResult *r)
+{
+    try {
+        *r = extract();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return false;
+    }
+    if (!r->ok)
+        Prompter::current().inform(extractFailedMessage() + QLatin1Char('\n') + r->reason);
+    return r->ok;
+}
+
+} // namespace
+
 void DocumentsPanel::openSelected()
 {
     const qint64 id = selectedId();
@@ -210,20 +231,11 @@ void DocumentsPanel::openSelected()
         Prompter::current().inform(noSelectionToOpenMessage());
         return;
     }
-    ExtractResult r;
-    try {
-        r = extractDocument(dm_.db(), id, workingFolder(dm_.appFolder()));
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return;
-    }
     // A refused archive opens nothing: an earlier file of the same name in
     // the working folder is not this document.
-    if (!r.ok) {
-        Prompter::current().inform(extractFailedMessage() + QLatin1Char('\n') + r.reason);
-        return;
-    }
-    FileDialogs::current().openWithAssociatedProgram(r.path);
+    ExtractResult r;
+    if (extracted([&] { return extractDocument(dm_.db(), id, workingFolder(dm_.appFolder())); }, &r))
+        FileDialogs::current().openWithAssociatedProgram(r.path);
 }
 
 void DocumentsPanel::saveSelectedAs()
@@ -242,17 +254,8 @@ void DocumentsPanel::saveSelectedAs()
     if (target.isEmpty())
         return;
     ExtractResult r;
-    try {
-        r = saveDocumentAs(dm_.db(), id, target);
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return;
-    }
-    if (!r.ok) {
-        Prompter::current().inform(extractFailedMessage() + QLatin1Char('\n') + r.reason);
-        return;
-    }
-    Prompter::current().inform(savedMessage());
+    if (extracted([&] { return saveDocumentAs(dm_.db(), id, target); }, &r))
+        Prompter::current().inform(savedMessage());
 }
 
 void DocumentsPanel::deleteSelected()
