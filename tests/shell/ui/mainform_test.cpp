@@ -418,6 +418,9 @@ TEST(MainForm, MenuHoldsEveryItemAndLaterOnesSaySo)
     }
     for (const char *name : {"actImportExcel", "actTemplateManage", "actEditLabelTemplate", "actViewTemplates",
                              "actEditListTemplate", "actDocuments"}) {
+        // Commands already provided by their subsystems open their windows.
+        if (menuCommand(QLatin1String(name)))
+            continue;
         t.prompter.informed.clear();
         s.form.findChild<QAction *>(QLatin1String(name))->trigger();
         ASSERT_EQ(t.prompter.informed.size(), 1) << name;

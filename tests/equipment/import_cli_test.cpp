@@ -1,0 +1,60 @@
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qorvel;
+using test::runCli;
+
+namespace {
+struct ImportCli : ::testing::Test {
+    test::TestDb t{false};
+    QTemporaryDir dir;
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    int count() { return t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_sb")).toInt(); }
+};
+} // namespace
+
+TEST_F(ImportCli, CellsAndImport)
+{
+    const QString file =
+        write(QStringLiteral("list.csv"),
+              QStringLiteral("设备编码,设备名称,备注\nSB-1,空压机,\"a\tb\nc\\d\"\nSB-2,锅炉,\n").toUtf8());
+    QString out, err;
+    ASSERT_EQ(runCli({"cells", file}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("设备编码\t设备名称\t备注\nSB-1\t空压机\ta\\tb\\nc\\\\d\nSB-2\t锅炉\t\n"));
+    ASSERT_EQ(runCli({"cells", file, "--rows", "2-2", "--columns", "B-C"}, &out, &err), 0);
+    EXPECT_EQ(out, QStringLiteral("空压机\ta\\tb\\nc\\\\d\n"));
+
+    const struct {
+        QStringList args;
+        int code;
+        QString message;
+    } refused[] = {
+        {{"import", t.dbFile(), dir.filePath("none.csv"), "B=设备名称"}, 2, QStringLiteral("文件打开失败!")},
+        {{"import", t.dbFile(), file, "--rows", "0-5", "B=设备名称"}, 2, QStringLiteral("查找的记录范围不能小于1!")},
+        {{"import", t.dbFile(), file}, 2, QStringLiteral("请设置Excel列对应的设备属性!")},
+        {{"import", t.dbFile(), file, "B=不存在"}, 2, QStringLiteral("列=设备属性")},
+        {{"import", t.dbFile(), write(QStringLiteral("bad.xlsx"), QByteArray("PK\x03\x04", 4) + QByteArray(40, 'x')),
+          "B=设备名称"},
+         1,
+         QStringLiteral("文件打开失败!")},
+    };
+    for (const auto &c : refused) {
+        EXPECT_EQ(runCli(c.args, &out, &err), c.code) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+    }
+    EXPECT_EQ(count(), 0);
+
+    ASSERT_EQ(runCli({"import", t.dbFile(), file, "--header-row", "1"}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed(), QStringLiteral("共导入2个设备。"));
+    ASSERT_EQ(runCli({"import", t.dbFile(), file, "A=设备编码", "B=设备名称"}, &out, &err), 0);
+    EXPECT_EQ(out.trimmed(), QStringLiteral("共导入2个设备。其中2个设备编号与已有设备重复。"));
+    EXPECT_EQ(count(), 4);
+}
