@@ -33,6 +33,10 @@ struct Registrar {
 // err and returns false when it cannot.
 bool openDatabase(const QString &file, DataModule &dm, QTextStream &err);
 
+// Prints a table tab-separated, one line per row; tabs and line breaks
+// inside a cell become spaces so that every row stays one line.
+void printTable(QTextStream &out, const QList<QStringList> &lines);
+
 // Small argument helpers: "--name value" options and positional arguments.
 class Args {
 public:

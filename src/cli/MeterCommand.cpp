@@ -9,14 +9,6 @@ namespace qorvel::cli {
 
 namespace {
 
-// A tab or line break inside a cell would split the line.
-QString oneLine(QString s)
-{
-    return s.replace(QLatin1Char('\t'), QLatin1Char(' '))
-        .replace(QLatin1Char('\r'), QLatin1Char(' '))
-        .replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
-
 bool parseId(const QString &text, qint64 *id)
 {
     bool ok = false;
@@ -227,12 +219,7 @@ static int runMeterList(const QStringList &argList, QTextStream &out, QTextStrea
                 out << id << "\n";
             return Ok;
         }
-        for (const QStringList &line : metering::meterListText(dm.db(), filter, today)) {
-            QStringList cells;
-            for (const QString &c : line)
-                cells << oneLine(c);
-            out << cells.join(QLatin1Char('\t')) << "\n";
-        }
+        printTable(out, metering::meterListText(dm.db(), filter, today));
         return Ok;
     } catch (const DbError &e) {
         err << e.message() << "\n";

@@ -411,28 +411,9 @@ QVariant MeterListModel::headerData(int section, Qt::Orientation orientation, in
 
 QList<QStringList> meterListText(const Database &db, const MeterFilter &filter, const QDate &today)
 {
-    const QList<GridColumn> cols = meterColumns();
-    QList<QStringList> out;
-    QStringList captions;
-    for (const GridColumn &c : cols)
-        if (c.visible)
-            captions << c.caption;
-    out << captions;
     MeterListModel m(db);
     m.setFilter(filter, today);
-    for (int r = 0; r < m.rowCount(); ++r) {
-        QStringList cells;
-        for (const GridColumn &c : cols) {
-            if (!c.visible)
-                continue;
-            if (c.kind == GridColumnKind::RowNumber)
-                cells << QString::number(r + 1);
-            else
-                cells << gridDisplayText(m.value(r, c.key), c);
-        }
-        out << cells;
-    }
-    return out;
+    return gridTextLines(meterColumns(), m.rowCount(), [&m](int row, const QString &key) { return m.value(row, key); });
 }
 
 } // namespace qorvel::metering
