@@ -352,6 +352,8 @@ TEST(MainForm, MenuHoldsEveryItemAndLaterOnesSaySo)
     }
     for (const char *name : {"actImportExcel", "actTemplateManage", "actEditLabelTemplate", "actViewTemplates",
                              "actEditListTemplate", "actDocuments"}) {
+        if (menuCommand(QString::fromLatin1(name)))
+            continue; // provided by now
         t.prompter.informed.clear();
         s.form.findChild<QAction *>(QLatin1String(name))->trigger();
         ASSERT_EQ(t.prompter.informed.size(), 1) << name;
