@@ -213,7 +213,7 @@ static int runMeterList(const QStringList &argList, QTextStream &out, QTextStrea
             node.kind = metering::MeterNode::Department;
             node.dwIndex = d->index;
         }
-        const metering::MeterFilter filter = metering::meterFilter(node, today);
+        const SqlCondition filter = metering::meterFilter(node, today);
         if (idsOnly) {
             for (qint64 id : metering::meterIds(dm.db(), filter))
                 out << id << "\n";

@@ -21,19 +21,6 @@ const QString kNextSql = QStringLiteral(
     "date(scjd, 'start of month', '+' || (CAST(jdzq AS INTEGER) + 1) || ' months', '-1 day')) END)")
                              .arg(kMaxPeriodMonths + 1);
 
-QString whereClause(const QString &condition)
-{
-    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
-}
-
-QString likePrefix(QString code)
-{
-    code.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return code;
-}
-
 QVariant nullIfEmpty(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 QVariant nullIfZero(qint64 v) { return v == 0 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(v); }
 
@@ -110,7 +97,7 @@ const QStringList &meterLevelNodes()
 
 QString dueNodeCaption(int dueCount) { return QStringLiteral("需检定 (%1)").arg(dueCount); }
 
-MeterFilter meterFilter(const MeterNode &node, const QDate &today)
+SqlCondition meterFilter(const MeterNode &node, const QDate &today)
 {
     switch (node.kind) {
     case MeterNode::All:
@@ -119,14 +106,11 @@ MeterFilter meterFilter(const MeterNode &node, const QDate &today)
     case MeterNode::Due:
         return {kNextSql + QStringLiteral(" < ?"), {today.toString(kIsoDate)}};
     case MeterNode::Level:
-        return {QStringLiteral("jljb=?"), {node.level}};
+        return columnEquals(QStringLiteral("jljb"), node.level);
     case MeterNode::Department:
-        // The department and everything below it, by path-code prefix; the
-        // code is matched literally.
-        return {QStringLiteral("dwid IN (SELECT id FROM tb_dwTree WHERE dwIndex LIKE ? || '%' ESCAPE '\\')"),
-                {likePrefix(node.dwIndex)}};
+        return departmentSubtree(QStringLiteral("dwid"), node.dwIndex);
     case MeterNode::Energy:
-        return {QStringLiteral("nylx=?"), {node.energy}};
+        return columnEquals(QStringLiteral("nylx"), node.energy);
     }
     return {};
 }
@@ -245,15 +229,14 @@ QList<qint64> missingMeters(const Database &db, const QList<qint64> &ids)
 
 int countDueMeters(const Database &db, const QDate &today)
 {
-    const MeterFilter f = meterFilter({.kind = MeterNode::Due}, today);
-    return db.scalar(QStringLiteral("SELECT count(*) FROM tb_jlsb") + whereClause(f.condition), f.binds).toInt();
+    const SqlCondition f = meterFilter({.kind = MeterNode::Due}, today);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM tb_jlsb") + f.where(), f.binds).toInt();
 }
 
-QList<qint64> meterIds(const Database &db, const MeterFilter &filter)
+QList<qint64> meterIds(const Database &db, const SqlCondition &filter)
 {
     QList<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_jlsb") + whereClause(filter.condition) +
-                              QStringLiteral(" ORDER BY id"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_jlsb") + filter.where() + QStringLiteral(" ORDER BY id"),
                           filter.binds);
     while (q.next())
         ids << q.value(0).toLongLong();
@@ -262,154 +245,70 @@ QList<qint64> meterIds(const Database &db, const MeterFilter &filter)
 
 // ---------------------------------------------------------------------------
 
-const QStringList &MeterListModel::fields()
+MeterListModel::MeterListModel(const Database &db, QObject *parent)
+    : LazyTableModel(db,
+                     {.table = QStringLiteral("tb_jlsb"),
+                      .fields = {QStringLiteral("id"), QStringLiteral("jlsbName"), QStringLiteral("sbbm"),
+                                 QStringLiteral("jlxh"), QStringLiteral("sccs"), QStringLiteral("nylx"),
+                                 QStringLiteral("jljb"), QStringLiteral("jldx"), QStringLiteral("dwid"),
+                                 QStringLiteral("jldxid"), QStringLiteral("azdd"), QStringLiteral("scjd"),
+                                 QStringLiteral("jdzq"), QStringLiteral("jdry"), QStringLiteral("lxfs")}},
+                     parent)
 {
-    static const QStringList f{QStringLiteral("id"),   QStringLiteral("jlsbName"), QStringLiteral("sbbm"),
-                               QStringLiteral("jlxh"), QStringLiteral("sccs"),     QStringLiteral("nylx"),
-                               QStringLiteral("jljb"), QStringLiteral("jldx"),     QStringLiteral("dwid"),
-                               QStringLiteral("jldxid"), QStringLiteral("azdd"),   QStringLiteral("scjd"),
-                               QStringLiteral("jdzq"), QStringLiteral("jdry"),     QStringLiteral("lxfs"),
-                               QStringLiteral("xcjd")};
-    return f;
 }
 
-MeterListModel::MeterListModel(const Database &db, QObject *parent) : QAbstractTableModel(parent), db_(db) {}
-
-QList<QVariantList> MeterListModel::read(const QString &condition, const QVariantList &binds) const
+void MeterListModel::setFilter(const SqlCondition &filter, const QDate &today)
 {
-    QStringList cols = fields();
-    cols.removeLast();
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 AS xcjd FROM tb_jlsb").arg(cols.join(QLatin1Char(',')), kNextSql) +
-                               whereClause(condition) + QStringLiteral(" ORDER BY id"),
-                           binds);
-    QList<QVariantList> rows;
-    const int n = int(fields().size());
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int c = 0; c < n; ++c)
-            values << q.value(c);
-        rows << values;
-    }
-    return rows;
-}
-
-void MeterListModel::setFilter(const MeterFilter &filter, const QDate &today)
-{
-    filter_ = filter;
     today_ = today;
-    open_ = true;
-    requery();
+    setCondition(filter);
 }
 
-void MeterListModel::requery()
+// The list's next calibration comes from the same rule as the due
+// condition's SQL (the tests hold the two together).
+QDate MeterListModel::nextAt(int row) const
 {
-    QList<QVariantList> rows = open_ ? read(filter_.condition, filter_.binds) : QList<QVariantList>();
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-qint64 MeterListModel::idAt(int row) const
-{
-    return row >= 0 && row < rows_.size() ? rows_[row].value(0).toLongLong() : 0;
-}
-
-int MeterListModel::rowOfId(qint64 id) const
-{
-    for (int r = 0; r < rows_.size(); ++r)
-        if (rows_[r].value(0).toLongLong() == id)
-            return r;
-    return -1;
+    return nextCalibration(LazyTableModel::value(row, QStringLiteral("scjd")),
+                           LazyTableModel::value(row, QStringLiteral("jdzq")));
 }
 
 QVariant MeterListModel::value(int row, const QString &field) const
 {
-    if (row < 0 || row >= rows_.size())
+    if (field.compare(QLatin1String("xcjd"), Qt::CaseInsensitive) != 0)
+        return LazyTableModel::value(row, field);
+    if (row < 0 || row >= rowCount())
         return QVariant();
-    for (int c = 0; c < fields().size(); ++c)
-        if (fields()[c].compare(field, Qt::CaseInsensitive) == 0)
-            return rows_[row].value(c);
-    return QVariant();
+    const QDate next = nextAt(row);
+    return next.isValid() ? QVariant(next.toString(kIsoDate)) : QVariant();
 }
 
-DueState MeterListModel::dueAt(int row) const
-{
-    return dueState(storedDate(value(row, QStringLiteral("xcjd"))), today_);
-}
-
-void MeterListModel::appendIds(const QList<qint64> &ids)
-{
-    QList<qint64> fresh;
-    for (qint64 id : ids)
-        if (rowOfId(id) < 0 && !fresh.contains(id))
-            fresh << id;
-    if (fresh.isEmpty())
-        return;
-    QStringList marks;
-    QVariantList binds;
-    for (qint64 id : fresh) {
-        marks << QStringLiteral("?");
-        binds << id;
-    }
-    const QList<QVariantList> rows = read(QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(','))), binds);
-    if (rows.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(rows_.size()), int(rows_.size() + rows.size() - 1));
-    rows_ << rows;
-    endInsertRows();
-}
-
-void MeterListModel::refreshRow(int row)
-{
-    if (row < 0 || row >= rows_.size())
-        return;
-    const QList<QVariantList> rows = read(QStringLiteral("id=?"), {idAt(row)});
-    if (rows.isEmpty()) {
-        removeListRow(row);
-        return;
-    }
-    rows_[row] = rows.first();
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void MeterListModel::removeListRow(int row)
-{
-    if (row < 0 || row >= rows_.size())
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_.removeAt(row);
-    endRemoveRows();
-}
-
-int MeterListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+DueState MeterListModel::dueAt(int row) const { return dueState(nextAt(row), today_); }
 
 int MeterListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(fields().size());
+    return parent.isValid() ? 0 : int(fields().size()) + 1;
 }
 
 QVariant MeterListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return rows_[index.row()].value(index.column());
     if (role == DueStateRole)
         return static_cast<int>(dueAt(index.row()));
-    return QVariant();
+    if (index.column() == fields().size() && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return value(index.row(), QStringLiteral("xcjd"));
+    return LazyTableModel::data(index, role);
 }
 
 QVariant MeterListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields().size())
-        return fields()[section];
-    return QVariant();
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == fields().size())
+        return QStringLiteral("xcjd");
+    return LazyTableModel::headerData(section, orientation, role);
 }
 
 // ---------------------------------------------------------------------------
 
-QList<QStringList> meterListText(const Database &db, const MeterFilter &filter, const QDate &today)
+QList<QStringList> meterListText(const Database &db, const SqlCondition &filter, const QDate &today)
 {
     MeterListModel m(db);
     m.setFilter(filter, today);

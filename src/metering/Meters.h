@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LazyTableModel.h"
+#include "data/SqlCondition.h"
 #include "office/GridText.h"
 
 #include <QAbstractTableModel>
@@ -62,15 +64,9 @@ struct MeterNode {
     QString energy;       // Energy: the energy type's name
 };
 
-// An SQL condition on tb_jlsb with its bound values; empty = all rows.
-struct MeterFilter {
-    QString condition;
-    QVariantList binds;
-};
-
 // The filter of a node; today fixes the due test. Heading nodes ("计量级别",
 // "按部门", "对应能源类型") have none: the caller does nothing.
-MeterFilter meterFilter(const MeterNode &node, const QDate &today);
+SqlCondition meterFilter(const MeterNode &node, const QDate &today);
 
 // The list columns of the metering page (keys are tb_jlsb fields; "xcjd" is
 // the next calibration date).
@@ -108,53 +104,35 @@ QList<qint64> missingMeters(const Database &db, const QList<qint64> &ids);
 // Meters due for calibration on that day.
 int countDueMeters(const Database &db, const QDate &today);
 
-// The meters of a filter in id order, with the next calibration ("xcjd",
-// ISO text or null). The rows are read at once: a meter register holds
-// hundreds of rows, not hundreds of thousands. Header data are field names;
-// DueStateRole gives the row's DueState (as int) for colouring.
-class MeterListModel : public QAbstractTableModel {
+// The meters of a condition in id order (the shared lazy list over
+// tb_jlsb), with one more column "xcjd": the next calibration as ISO text
+// (null when there is none). DueStateRole gives a row's DueState (as int)
+// for colouring.
+class MeterListModel : public LazyTableModel {
     Q_OBJECT
 public:
     static constexpr int DueStateRole = Qt::UserRole + 301;
-    static const QStringList &fields();
 
     explicit MeterListModel(const Database &db, QObject *parent = nullptr);
 
-    void setFilter(const MeterFilter &filter, const QDate &today);
-    bool isOpen() const { return open_; }
-    const MeterFilter &filter() const { return filter_; }
-    void requery();
-
-    qint64 idAt(int row) const;
-    int rowOfId(qint64 id) const;
+    void setFilter(const SqlCondition &filter, const QDate &today);
+    // A field of a row, "xcjd" included.
     QVariant value(int row, const QString &field) const;
     DueState dueAt(int row) const;
 
-    // Adds meters at the end of the list (new ones, whatever the filter).
-    void appendIds(const QList<qint64> &ids);
-    // Reads one row again; a row whose meter is gone is removed.
-    void refreshRow(int row);
-    void removeListRow(int row);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<QVariantList> read(const QString &condition, const QVariantList &binds) const;
-
-    const Database &db_;
-    MeterFilter filter_;
+    QDate nextAt(int row) const;
     QDate today_;
-    bool open_ = false;
-    QList<QVariantList> rows_;
 };
 
 // The list as the page shows it for a filter: the visible captions, then one
 // line per row with the cells' texts (command line "meter list").
-QList<QStringList> meterListText(const Database &db, const MeterFilter &filter, const QDate &today);
+QList<QStringList> meterListText(const Database &db, const SqlCondition &filter, const QDate &today);
 // The ids of a filter, in id order.
-QList<qint64> meterIds(const Database &db, const MeterFilter &filter);
+QList<qint64> meterIds(const Database &db, const SqlCondition &filter);
 
 } // namespace qorvel::metering

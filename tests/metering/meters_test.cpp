@@ -14,7 +14,7 @@ struct Meters : ::testing::Test {
     Database &db = t.db();
     void SetUp() override { test::addDepartments(db); }
 
-    QStringList names(const MeterFilter &f)
+    QStringList names(const SqlCondition &f)
     {
         MeterListModel m(db);
         m.setFilter(f, today);
@@ -69,7 +69,7 @@ TEST_F(Meters, NextCalibrationIsWholeMonthsLaterClippedToTheMonthEnd)
         const QDate expected = QDate::fromString(QLatin1String(c.next), Qt::ISODate);
         // The C++ rule, on the values as they come back from the database.
         EXPECT_EQ(nextCalibration(field(id, "scjd"), field(id, "jdzq")), expected) << c.name;
-        // The SQL of the list.
+        // The list (its due colour from the C++ rule) and the due condition in SQL.
         MeterListModel m(db);
         m.setFilter({}, day);
         ASSERT_EQ(m.rowCount(), 1);
@@ -117,7 +117,7 @@ TEST_F(Meters, TreeNodesFilterTheList)
     };
     for (const Case &c : cases)
         EXPECT_EQ(names(meterFilter(c.node, today)), c.names) << int(c.node.kind) << c.node.dwIndex.toStdString();
-    EXPECT_TRUE(meterFilter({.kind = MeterNode::Heading}, today).condition.isEmpty());
+    EXPECT_TRUE(meterFilter({.kind = MeterNode::Heading}, today).isEmpty());
 }
 
 TEST_F(Meters, TheMeterNameSuggestsElectricityOrWater)

@@ -155,7 +155,7 @@ void TJLSbFrame::treeNodeClicked(QTreeWidgetItem *item)
     applyFilter(metering::meterFilter(node, Clock::current().today()));
 }
 
-void TJLSbFrame::applyFilter(const metering::MeterFilter &filter)
+void TJLSbFrame::applyFilter(const SqlCondition &filter)
 {
     try {
         model_->setFilter(filter, Clock::current().today());

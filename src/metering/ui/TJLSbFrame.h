@@ -49,7 +49,7 @@ public slots:
     void batchCalibrate(); // "批量检定"
 
 private:
-    void applyFilter(const metering::MeterFilter &filter);
+    void applyFilter(const SqlCondition &filter);
     // The due count on the tree node and in the status bar.
     void refreshDueCount();
 
