@@ -42,6 +42,10 @@ bool openDatabase(const QString &file, DataModule &dm, QTextStream &err);
 // not usable, Failed when the job could not be done (in use, disk, rights).
 int exitCodeOf(const dbmaint::Outcome &o);
 
+// Prints a table tab-separated, one line per row; tabs and line breaks
+// inside a cell become spaces so that every row stays one line.
+void printTable(QTextStream &out, const QList<QStringList> &lines);
+
 // Small argument helpers: "--name value" options and positional arguments.
 class Args {
 public:

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace qorvel {
 
@@ -59,5 +62,11 @@ QString gridDisplayText(const QVariant &value, const GridColumn &column);
 bool gridNumericValue(const QVariant &value, double *out);
 // Whether the value holds a number type (not text that reads as a number).
 bool isNumericVariant(const QVariant &value);
+
+// A list as a page shows it: the visible columns' captions, then one line
+// per row with the cells' texts (row numbers 1..n in RowNumber columns).
+// value(row, key) gives the model value of a cell. For the command line.
+QList<QStringList> gridTextLines(const QList<GridColumn> &columns, int rowCount,
+                                 const std::function<QVariant(int row, const QString &key)> &value);
 
 } // namespace qorvel

@@ -61,21 +61,6 @@ const QStringList &equipmentTreeNodes()
     return n;
 }
 
-const QStringList &meterTreeNodes()
-{
-    static const QStringList n = {QStringLiteral("所有计量设备"), QStringLiteral("计量级别"),
-                                  QStringLiteral("按部门"), QStringLiteral("对应能源类型"),
-                                  QStringLiteral("需检定")};
-    return n;
-}
-
-const QStringList &meterLevelNodes()
-{
-    static const QStringList n = {QStringLiteral("一级、对外结算"), QStringLiteral("二级、部门车间"),
-                                  QStringLiteral("三级、重点耗能设备")};
-    return n;
-}
-
 QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption)
 {
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -94,23 +79,6 @@ void LoadEquipmentTree(QTreeWidget *tree, const Database &db, const QStringList 
     replaceChildren(topNode(tree, QStringLiteral("按设备类型")), dictionary(db, QStringLiteral("设备类型")));
     replaceChildren(topNode(tree, QStringLiteral("按设备标识")), dictionary(db, QStringLiteral("设备标识"), 4));
     replaceChildren(topNode(tree, QStringLiteral("主要能耗种类")), energyTypeNames);
-    selectFirst(tree);
-    tree->setUpdatesEnabled(true);
-}
-
-void LoadMeterTree(QTreeWidget *tree, const Database &db, const QStringList &energyTypeNames)
-{
-    tree->setUpdatesEnabled(false);
-    if (tree->topLevelItemCount() != meterTreeNodes().size()) {
-        tree->clear();
-        for (const QString &c : meterTreeNodes()) {
-            auto *item = new QTreeWidgetItem(tree);
-            item->setText(0, c);
-        }
-        replaceChildren(topNode(tree, QStringLiteral("计量级别")), meterLevelNodes());
-    }
-    LoadDepartmentNodes(tree, topNode(tree, QStringLiteral("按部门")), db);
-    replaceChildren(topNode(tree, QStringLiteral("对应能源类型")), energyTypeNames);
     selectFirst(tree);
     tree->setUpdatesEnabled(true);
 }

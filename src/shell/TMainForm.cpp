@@ -347,8 +347,6 @@ void TMainForm::activateGroup(int index)
             if (NavPage *page = navPage(g)) {
                 if (g.id != NavGroup::Reports || created)
                     page->buildTree(g.tree);
-            } else if (g.id == NavGroup::Metering) {
-                LoadMeterTree(g.tree, dm_.db(), energyTypeNames());
             } else if (g.id == NavGroup::Ledger) {
                 BuildLedgerTreeNodes(g.tree, dm_.db());
             } else if (g.id == NavGroup::Plan) {

@@ -84,13 +84,19 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        // A model may colour its cells (meters due for calibration); its
+        // colour wins over the read-only style.
+        if (src && index.row() < src->rowCount()) {
+            const int sc = srcCol.value(index.column(), -1);
+            const QVariant own = src->data(src->index(index.row(), sc >= 0 ? sc : 0), role);
+            if (own.isValid())
+                return own;
+        }
         if (readOnlyStyle && !cellEditable(index.column()))
-            return QBrush(kReadOnlyBackground);
+            return QBrush(role == Qt::BackgroundRole ? kReadOnlyBackground : kReadOnlyText);
         return QVariant();
-    case Qt::ForegroundRole:
-        if (readOnlyStyle && !cellEditable(index.column()))
-            return QBrush(kReadOnlyText);
-        return QVariant();
+    }
     case Qt::ToolTipRole: {
         // Long texts (notes) are cut by the column; show them whole.
         const QString t = displayText(index.row(), index.column());

@@ -37,8 +37,10 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *next = w->nextInFocusChain();
     while (next && next != w) {
+        // An editable combo box's line edit hands its focus to the combo:
+        // the combo's own children are not the next control.
         if (next->window() == dialog_ && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
-            && next->isVisibleTo(dialog_))
+            && next->isVisibleTo(dialog_) && !w->isAncestorOf(next))
             break;
         next = next->nextInFocusChain();
     }

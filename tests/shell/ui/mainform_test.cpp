@@ -1,5 +1,6 @@
 #include "admin/Operators.h"
 #include "data/DbMaintenance.h"
+#include "metering/Meters.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
 #include "shell/ShellHooks.h"
@@ -369,8 +370,10 @@ TEST(MainForm, NavigationGroupsTreesAndFrames)
     EXPECT_NE(s.form.groupPage(NavGroup::Equipment), nullptr);
 
     QTreeWidget *meter = s.form.groupTree(NavGroup::Metering);
-    EXPECT_EQ(topCaptions(meter), meterTreeNodes());
-    EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("计量级别"))), meterLevelNodes());
+    QStringList meterNodes = metering::meterTreeNodes();
+    meterNodes.last() = metering::dueNodeCaption(metering::countDueMeters(t.db(), Clock::current().today()));
+    EXPECT_EQ(topCaptions(meter), meterNodes);
+    EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("计量级别"))), metering::meterLevelNodes());
     EXPECT_EQ(childCaptions(topNode(meter, QStringLiteral("按部门"))), QStringList{QStringLiteral("总厂")});
     QStringList energy;
     for (const EnergyType &e : t.dm().energyTypes())

@@ -1,0 +1,320 @@
+#include "metering/ui/TJLSbFrame.h"
+
+#include "app/Seams.h"
+#include "data/DataModule.h"
+#include "metering/ui/TAddJLSbForm.h"
+#include "metering/ui/TPLJDForm.h"
+#include "shell/ShellHooks.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DepartmentTree.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qorvel {
+
+using metering::MeterNode;
+
+namespace {
+
+const QString kConfirmDelete = QStringLiteral("确认删除选择的计量设备？");
+
+// Due meters in red, meters due within a month in amber.
+class DueColours : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::ForegroundRole)
+            return QIdentityProxyModel::data(index, role);
+        switch (static_cast<metering::DueState>(
+            QIdentityProxyModel::data(index, metering::MeterListModel::DueStateRole).toInt())) {
+        case metering::DueState::Due:
+            return QBrush(QColor(0xC0, 0x00, 0x00));
+        case metering::DueState::Soon:
+            return QBrush(QColor(0xB8, 0x6E, 0x00));
+        default:
+            return QVariant();
+        }
+    }
+};
+
+QPushButton *toolButton(const QString &caption, const char *objectName, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(objectName));
+    return b;
+}
+
+} // namespace
+
+TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
+{
+    setObjectName(QStringLiteral("TJLSbFrame"));
+    model_ = new metering::MeterListModel(ctx_.data->db(), this);
+    colours_ = new DueColours(this);
+    colours_->setSourceModel(model_);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("gridJL"));
+    grid_->setColumns(metering::meterColumns());
+    grid_->setReadOnly(true);
+    grid_->setFooterVisible(false);
+    grid_->setModel(colours_);
+
+    auto *tools = new QHBoxLayout;
+    QPushButton *add = toolButton(QStringLiteral("添加"), "buttonAdd", this);
+    QPushButton *del = toolButton(QStringLiteral("删除"), "buttonDelete", this);
+    QPushButton *edit = toolButton(QStringLiteral("修改"), "buttonEdit", this);
+    QPushButton *exp = toolButton(QStringLiteral("导出Excel"), "buttonExport", this);
+    QPushButton *batch = toolButton(QStringLiteral("批量检定"), "buttonBatch", this);
+    for (QPushButton *b : {add, del, edit, exp, batch})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(tools);
+    layout->addWidget(grid_, 1);
+
+    connect(add, &QPushButton::clicked, this, &TJLSbFrame::addMeter);
+    connect(del, &QPushButton::clicked, this, &TJLSbFrame::deleteMeter);
+    connect(edit, &QPushButton::clicked, this, &TJLSbFrame::editMeter);
+    connect(exp, &QPushButton::clicked, this, &TJLSbFrame::exportExcel);
+    connect(batch, &QPushButton::clicked, this, &TJLSbFrame::batchCalibrate);
+    connect(grid_, &DataGrid::rowDoubleClicked, this, [this](int) { editMeter(); });
+
+    runner_ = [](QDialog &d) { return d.exec(); };
+}
+
+TJLSbFrame::~TJLSbFrame() = default;
+
+void TJLSbFrame::buildTree(QTreeWidget *tree)
+{
+    tree_ = tree;
+    tree_->setUpdatesEnabled(false);
+    tree_->clear();
+    const QStringList &captions = metering::meterTreeNodes();
+    const MeterNode::Kind kinds[] = {MeterNode::All, MeterNode::Heading, MeterNode::Heading, MeterNode::Heading,
+                                     MeterNode::Due};
+    QList<QTreeWidgetItem *> top;
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *item = new QTreeWidgetItem(tree_, {captions[i]});
+        item->setData(0, NodeKindRole, kinds[i]);
+        top << item;
+    }
+    dueNode_ = top[4];
+    for (int i = 0; i < metering::meterLevelNodes().size(); ++i) {
+        auto *item = new QTreeWidgetItem(top[1], {metering::meterLevelNodes()[i]});
+        item->setData(0, NodeKindRole, MeterNode::Level);
+        item->setData(0, LevelRole, i + 1);
+    }
+    for (const EnergyType &e : ctx_.data->energyTypes()) {
+        auto *item = new QTreeWidgetItem(top[3], {e.name});
+        item->setData(0, NodeKindRole, MeterNode::Energy);
+    }
+    try {
+        LoadDepartmentNodes(tree_, top[2], ctx_.data->db());
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    top[1]->setExpanded(true);
+    top[2]->setExpanded(true);
+    tree_->setUpdatesEnabled(true);
+    refreshDueCount();
+    tree_->setCurrentItem(top[0]);
+    treeNodeClicked(top[0]);
+}
+
+void TJLSbFrame::treeNodeClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    MeterNode node;
+    const TMyTreeNodeData dept = nodeData(item);
+    if (dept.valid) {
+        node.kind = MeterNode::Department;
+        node.dwIndex = dept.dwIndex;
+    } else {
+        const QVariant kind = item->data(0, NodeKindRole);
+        if (!kind.isValid())
+            return;
+        node.kind = static_cast<MeterNode::Kind>(kind.toInt());
+        node.level = item->data(0, LevelRole).toInt();
+        node.energy = item->text(0);
+    }
+    if (node.kind == MeterNode::Heading)
+        return;
+    applyFilter(metering::meterFilter(node, Clock::current().today()));
+}
+
+void TJLSbFrame::applyFilter(const SqlCondition &filter)
+{
+    try {
+        model_->setFilter(filter, Clock::current().today());
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    grid_->setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
+}
+
+void TJLSbFrame::refreshDueCount()
+{
+    int due = 0;
+    try {
+        due = metering::countDueMeters(ctx_.data->db(), Clock::current().today());
+    } catch (const DbError &) {
+        return; // only a count: the list shows the engine's message
+    }
+    if (dueNode_)
+        dueNode_->setText(0, metering::dueNodeCaption(due));
+    showMetersDueStatus(ctx_);
+}
+
+void TJLSbFrame::addMeter()
+{
+    TAddJLSbForm form(*ctx_.data, this);
+    form.prepareAdd();
+    runner_(form);
+    if (form.savedIds().isEmpty())
+        return;
+    try {
+        // The lists offer the new names and models from now on.
+        SuggestionLists &s = ctx_.data->suggestions();
+        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
+            s.reload(ctx_.data->db(), list);
+        // New meters join the list whatever its filter.
+        model_->appendIds(form.savedIds());
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    grid_->setCurrentRow(model_->rowOfId(form.savedIds().last()));
+    refreshDueCount();
+}
+
+void TJLSbFrame::editMeter()
+{
+    const int row = grid_->currentRow();
+    if (!model_->isOpen() || model_->rowCount() == 0 || row < 0)
+        return;
+    const qint64 id = model_->idAt(row);
+    TAddJLSbForm form(*ctx_.data, this);
+    try {
+        if (!form.prepareEdit(id)) {
+            // Deleted meanwhile: the row goes.
+            model_->refreshRow(row);
+            return;
+        }
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    runner_(form);
+    if (form.savedIds().isEmpty())
+        return;
+    try {
+        model_->refreshRow(row);
+        QList<qint64> added = form.savedIds();
+        added.removeAll(id);
+        model_->appendIds(added);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    grid_->setCurrentRow(model_->rowOfId(id));
+    refreshDueCount();
+}
+
+void TJLSbFrame::deleteMeter()
+{
+    const int row = grid_->currentRow();
+    if (!model_->isOpen() || model_->rowCount() == 0 || row < 0)
+        return;
+    if (!Prompter::current().confirm(kConfirmDelete))
+        return;
+    try {
+        metering::deleteMeter(ctx_.data->db(), model_->idAt(row));
+        model_->removeListRow(row);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    grid_->setCurrentRow(std::min(row, model_->rowCount() - 1));
+    refreshDueCount();
+}
+
+void TJLSbFrame::exportExcel()
+{
+    if (grid_->exportWithDialog(QStringLiteral("计量设备.xlsx")))
+        Prompter::current().inform(QStringLiteral("导出完成!"));
+}
+
+void TJLSbFrame::batchCalibrate()
+{
+    if (!model_->isOpen())
+        return;
+    const qint64 current = model_->idAt(grid_->currentRow());
+    TPLJDForm form(ctx_.data->db(), *model_, this);
+    if (runner_(form) != QDialog::Accepted)
+        return;
+    try {
+        model_->requery();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    const int row = model_->rowOfId(current);
+    grid_->setCurrentRow(row >= 0 ? row : (model_->rowCount() > 0 ? 0 : -1));
+    refreshDueCount();
+}
+
+void showMetersDueStatus(ShellContext &ctx)
+{
+    auto *window = qobject_cast<QMainWindow *>(ctx.mainWindow);
+    if (!window || !ctx.data)
+        return;
+    int due = 0;
+    try {
+        due = metering::countDueMeters(ctx.data->db(), Clock::current().today());
+    } catch (const DbError &) {
+        return;
+    }
+    auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("labelMetersDue"));
+    if (!label) {
+        label = new QLabel(window->statusBar());
+        label->setObjectName(QStringLiteral("labelMetersDue"));
+        window->statusBar()->addWidget(label);
+    }
+    label->setText(due > 0 ? QStringLiteral("有 %1 台计量设备需检定").arg(due) : QString());
+    label->setVisible(due > 0);
+}
+
+namespace {
+
+NavPageRegistrar reg(NavGroup::Metering, [](ShellContext &c, QWidget *p) -> NavPage * { return new TJLSbFrame(c, p); });
+
+// At start (and whenever the shared lists are filled again): the meter lists
+// of the record dialog, and the status bar's count of meters due.
+ShellStepRegistrar step(ShellStep::LoadPickLists, [](ShellContext &ctx, Progress *) {
+    if (!ctx.data)
+        return;
+    try {
+        SuggestionLists &s = ctx.data->suggestions();
+        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
+            s.reload(ctx.data->db(), list);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    showMetersDueStatus(ctx);
+});
+
+} // namespace
+
+} // namespace qorvel
