@@ -84,6 +84,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
+        // A row colour of the model (its first column's background) wins:
+        // lists mark rows that need attention this way.
+        if (src && src->columnCount() > 0) {
+            const QVariant rowBrush = src->data(src->index(index.row(), 0), Qt::BackgroundRole);
+            if (rowBrush.isValid())
+                return rowBrush;
+        }
         if (readOnlyStyle && !cellEditable(index.column()))
             return QBrush(kReadOnlyBackground);
         return QVariant();
