@@ -28,7 +28,7 @@ struct PartsCli : ::testing::Test {
 TEST_F(PartsCli, PartAddLinkUnlinkAndList)
 {
     QString out, err;
-    ASSERT_EQ(run({"part", "add", "PJNAME=深沟球轴承", "pjBm=PJ-1", "pjkcsl=2", "pjJhkcl=10"}, &out, &err), 0) << err;
+    ASSERT_EQ(run({"part", "add", "PJNAME=深沟球轴承", "pjBm=PJ-1", "pjkcsl=2", "pjJhkcl=10"}, &out, &err), 0) << err.toStdString();
     EXPECT_EQ(out.trimmed(), QStringLiteral("1"));
     EXPECT_EQ(db.scalar("SELECT pjpy FROM tb_pj WHERE id = 1").toString(), QStringLiteral("SGQZC"));
     ASSERT_EQ(run({"part", "add", "pjName=O'Neil 阀门", "pjxh=PJ-1x", "pjkcsl=5", "pjJhkcl=5"}, &out), 0);
@@ -50,7 +50,7 @@ TEST_F(PartsCli, PartAddLinkUnlinkAndList)
         {{"--ids", "--below-plan"}, "1\n"},
     };
     for (const auto &l : lists) {
-        ASSERT_EQ(run(QStringList{"part", "list"} + l.args, &out, &err), 0) << err;
+        ASSERT_EQ(run(QStringList{"part", "list"} + l.args, &out, &err), 0) << err.toStdString();
         EXPECT_EQ(out, l.expected) << l.args.join(' ').toStdString();
     }
     ASSERT_EQ(run({"part", "list", "--search", "轴承"}, &out), 0);
@@ -87,7 +87,7 @@ TEST_F(PartsCli, RepairAddAndList)
 {
     QString out, err;
     ASSERT_EQ(run({"repair", "add", "--equipment", "2", "sqr=张三", "sxsj=2026-04-01", "WXFY=300"}, &out, &err), 0)
-        << err;
+        << err.toStdString();
     const QString first = out.trimmed();
     ASSERT_EQ(run({"repair", "add", "--equipment", "1", "sxsj=2026-04-30", "wxend=1"}, &out), 0);
     const QString second = out.trimmed();
@@ -105,7 +105,7 @@ TEST_F(PartsCli, RepairAddAndList)
         {{"--equipment", "1"}, {third, second}},
     };
     for (const auto &l : lists) {
-        ASSERT_EQ(run(QStringList{"repair", "list", "--ids"} + l.args, &out, &err), 0) << err;
+        ASSERT_EQ(run(QStringList{"repair", "list", "--ids"} + l.args, &out, &err), 0) << err.toStdString();
         EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts), l.expected) << l.args.join(' ').toStdString();
     }
     ASSERT_EQ(run({"repair", "list", "--equipment", "2"}, &out), 0);
