@@ -35,18 +35,10 @@ int runPartAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
     const QString dbFile = pos.takeFirst();
     // Every field is checked before the database is touched.
     SparePart typed;
-    for (const QString &a : pos) {
-        const int eq = int(a.indexOf(QLatin1Char('=')));
-        const QString name = eq > 0 ? a.left(eq) : a;
-        if (eq <= 0 || !editableFields().contains(name, Qt::CaseInsensitive)) {
-            err << "未知字段（应为 tb_pj 的列名=值）: " << a << "\n";
-            return BadInput;
-        }
-        if (!typed.setField(name, a.mid(eq + 1))) {
-            err << "不是数字: " << a << "\n";
-            return BadInput;
-        }
-    }
+    if (!readFieldValues(pos, editableFields(),
+                         [&typed](const QString &f, const QString &v) { return typed.setField(f, v); },
+                         QStringLiteral("未知字段（应为 tb_pj 的列名=值）"), QStringLiteral("不是数字"), err))
+        return BadInput;
     if (typed.pjName.isEmpty()) {
         err << kNoNameMessage << "\n";
         return BadInput;

@@ -40,18 +40,11 @@ int runRepairAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     const QString dbFile = pos.takeFirst();
     RepairRecord typed;
-    for (const QString &a : pos) {
-        const int eq = int(a.indexOf(QLatin1Char('=')));
-        const QString name = eq > 0 ? a.left(eq) : a;
-        if (eq <= 0 || !recordFields().contains(name, Qt::CaseInsensitive)) {
-            err << "未知字段（应为 tb_wx 的列名=值）: " << a << "\n";
-            return BadInput;
-        }
-        if (!typed.setField(name, a.mid(eq + 1))) {
-            err << "值无效（日期为 yyyy-MM-dd，wxend 为 0 或 1，wxfy 为数字）: " << a << "\n";
-            return BadInput;
-        }
-    }
+    if (!readFieldValues(pos, recordFields(),
+                         [&typed](const QString &f, const QString &v) { return typed.setField(f, v); },
+                         QStringLiteral("未知字段（应为 tb_wx 的列名=值）"),
+                         QStringLiteral("值无效（日期为 yyyy-MM-dd，wxend 为 0 或 1，wxfy 为数字）"), err))
+        return BadInput;
     bool ok = false;
     const qint64 equipmentId = equipment.toLongLong(&ok);
     DataModule dm;

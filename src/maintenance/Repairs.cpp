@@ -288,19 +288,9 @@ int RepairListModel::rowOfId(qint64 id) const
     return -1;
 }
 
-int RepairListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-
-int RepairListModel::columnCount(const QModelIndex &parent) const
+QVariant RepairListModel::fieldValue(int row, const QString &f) const
 {
-    return parent.isValid() ? 0 : int(listFields().size());
-}
-
-QVariant RepairListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    const Row &r = rows_.at(index.row());
-    const QString &f = listFields().at(index.column());
+    const Row &r = rows_.at(row);
     if (f == QLatin1String("sbName"))
         return r.equipment.sbName;
     if (f == QLatin1String("sbbh"))
@@ -308,13 +298,6 @@ QVariant RepairListModel::data(const QModelIndex &index, int role) const
     if (f == QLatin1String("sydwName"))
         return r.equipment.sydwName;
     return r.record.field(f);
-}
-
-QVariant RepairListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < listFields().size())
-        return listFields().at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 QList<GridColumn> equipmentTabColumns()

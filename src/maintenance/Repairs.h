@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/FieldListModel.h"
 #include "office/GridText.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -117,7 +117,7 @@ private:
 // Rows for the shared data grid: column n is the field of listFields()[n]
 // (wxend shows as its state text; sbName, sbbh and sydwName are the
 // equipment's, filled in by the window's query). The header names the field.
-class RepairListModel : public QAbstractTableModel {
+class RepairListModel : public FieldListModel {
     Q_OBJECT
 public:
     struct Row {
@@ -125,7 +125,7 @@ public:
         EquipmentInfo equipment;
     };
     static const QStringList &listFields();
-    explicit RepairListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit RepairListModel(QObject *parent = nullptr) : FieldListModel(listFields(), parent) {}
 
     void setRows(const QList<Row> &rows);
     // The rows of a record set (no equipment columns).
@@ -133,10 +133,9 @@ public:
     const Row &at(int row) const { return rows_.at(row); }
     int rowOfId(qint64 id) const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+protected:
+    int rows() const override { return int(rows_.size()); }
+    QVariant fieldValue(int row, const QString &field) const override;
 
 private:
     QList<Row> rows_;

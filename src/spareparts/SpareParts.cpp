@@ -274,27 +274,6 @@ int PartListModel::rowOfId(qint64 id) const
     return -1;
 }
 
-int PartListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(parts_.size()); }
-
-int PartListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(listFields().size());
-}
-
-QVariant PartListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    return parts_.at(index.row()).field(listFields().at(index.column()));
-}
-
-QVariant PartListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < listFields().size())
-        return listFields().at(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
 QList<GridColumn> partWindowColumns(const QString &res1Caption, const QString &res2Caption)
 {
     using K = GridColumnKind;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/FieldListModel.h"
 #include "office/GridText.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -111,21 +111,20 @@ QList<SparePart> findParts(const Database &db, const PartFilter &filter);
 
 // A list of parts for the shared data grid: column n is the tb_pj field of
 // listFields()[n], and the header names the field.
-class PartListModel : public QAbstractTableModel {
+class PartListModel : public FieldListModel {
     Q_OBJECT
 public:
     static const QStringList &listFields();
-    explicit PartListModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit PartListModel(QObject *parent = nullptr) : FieldListModel(listFields(), parent) {}
 
     void setParts(const QList<SparePart> &parts);
     const QList<SparePart> &parts() const { return parts_; }
     const SparePart &at(int row) const { return parts_.at(row); }
     int rowOfId(qint64 id) const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+protected:
+    int rows() const override { return int(parts_.size()); }
+    QVariant fieldValue(int row, const QString &field) const override { return parts_.at(row).field(field); }
 
 private:
     QList<SparePart> parts_;

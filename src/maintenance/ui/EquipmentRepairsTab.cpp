@@ -3,6 +3,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "maintenance/ui/TSetWxForm.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -25,20 +26,9 @@ EquipmentRepairsTab::EquipmentRepairsTab(DataModule &dm, QWidget *parent) : QWid
     layout->addWidget(grid_, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const struct {
-        const char *name;
-        const char *caption;
-        void (EquipmentRepairsTab::*slot)();
-    } defs[] = {{"buttonAddRepair", "添加", &EquipmentRepairsTab::addRecord},
-                {"buttonEditRepair", "修改", &EquipmentRepairsTab::editRecord},
-                {"buttonRemoveRepair", "删除", &EquipmentRepairsTab::removeRecord}};
-    for (const auto &d : defs) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, d.slot);
-        buttons->addWidget(b);
-    }
+    addButton(buttons, QStringLiteral("buttonAddRepair"), QStringLiteral("添加"), [this] { addRecord(); });
+    addButton(buttons, QStringLiteral("buttonEditRepair"), QStringLiteral("修改"), [this] { editRecord(); });
+    addButton(buttons, QStringLiteral("buttonRemoveRepair"), QStringLiteral("删除"), [this] { removeRecord(); });
     layout->addLayout(buttons);
     connect(grid_, &DataGrid::rowDoubleClicked, this, &EquipmentRepairsTab::editRecord);
 }

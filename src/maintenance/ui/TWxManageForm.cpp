@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "maintenance/ui/TSetWxForm.h"
 #include "shell/ShellHooks.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 
 #include <QCheckBox>
@@ -49,21 +50,10 @@ TWxManageForm::TWxManageForm(DataModule &dm, QWidget *parent) : QDialog(parent),
     top->addWidget(useTo_);
     top->addWidget(to_);
     top->addStretch(1);
-    const struct {
-        const char *name;
-        const char *caption;
-        void (TWxManageForm::*slot)();
-    } defs[] = {{"buttonAdd", "新增", &TWxManageForm::addRecord},
-                {"buttonEdit", "修改", &TWxManageForm::editRecord},
-                {"buttonDelete", "删除", &TWxManageForm::deleteRecord},
-                {"buttonExport", "导出Excel", &TWxManageForm::exportExcel}};
-    for (const auto &d : defs) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, d.slot);
-        top->addWidget(b);
-    }
+    addButton(top, QStringLiteral("buttonAdd"), QStringLiteral("新增"), [this] { addRecord(); });
+    addButton(top, QStringLiteral("buttonEdit"), QStringLiteral("修改"), [this] { editRecord(); });
+    addButton(top, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deleteRecord(); });
+    addButton(top, QStringLiteral("buttonExport"), QStringLiteral("导出Excel"), [this] { exportExcel(); });
     layout->addLayout(top);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("gridRepairs"));

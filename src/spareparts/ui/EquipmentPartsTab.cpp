@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "spareparts/ui/TPjSetForm.h"
 #include "spareparts/ui/TSelOnePjForm.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -43,21 +44,10 @@ EquipmentPartsTab::EquipmentPartsTab(DataModule &dm, QWidget *parent) : QWidget(
     layout->addWidget(grid_, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    const struct {
-        const char *name;
-        const char *caption;
-        void (EquipmentPartsTab::*slot)();
-    } defs[] = {{"buttonAddExisting", "加入配件", &EquipmentPartsTab::addExisting},
-                {"buttonAddNew", "新添加", &EquipmentPartsTab::addNew},
-                {"buttonEditPart", "修改", &EquipmentPartsTab::editCurrent},
-                {"buttonRemovePart", "删除", &EquipmentPartsTab::removeCurrent}};
-    for (const auto &d : defs) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, d.slot);
-        buttons->addWidget(b);
-    }
+    addButton(buttons, QStringLiteral("buttonAddExisting"), QStringLiteral("加入配件"), [this] { addExisting(); });
+    addButton(buttons, QStringLiteral("buttonAddNew"), QStringLiteral("新添加"), [this] { addNew(); });
+    addButton(buttons, QStringLiteral("buttonEditPart"), QStringLiteral("修改"), [this] { editCurrent(); });
+    addButton(buttons, QStringLiteral("buttonRemovePart"), QStringLiteral("删除"), [this] { removeCurrent(); });
     layout->addLayout(buttons);
 }
 

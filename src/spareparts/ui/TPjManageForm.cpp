@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "shell/ShellHooks.h"
 #include "spareparts/ui/TPjSetForm.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/HintSearchBox.h"
 
@@ -60,21 +61,10 @@ TPjManageForm::TPjManageForm(DataModule &dm, QWidget *parent) : QDialog(parent),
     belowPlan_->setObjectName(QStringLiteral("checkBelowPlan"));
     top->addWidget(belowPlan_);
     top->addStretch(1);
-    const struct {
-        const char *name;
-        const char *caption;
-        void (TPjManageForm::*slot)();
-    } defs[] = {{"buttonAdd", "新增", &TPjManageForm::addPart},
-                {"buttonEdit", "修改", &TPjManageForm::editPart},
-                {"buttonDelete", "删除", &TPjManageForm::deletePart},
-                {"buttonExport", "导出Excel", &TPjManageForm::exportExcel}};
-    for (const auto &d : defs) {
-        auto *b = new QPushButton(QString::fromUtf8(d.caption), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, d.slot);
-        top->addWidget(b);
-    }
+    addButton(top, QStringLiteral("buttonAdd"), QStringLiteral("新增"), [this] { addPart(); });
+    addButton(top, QStringLiteral("buttonEdit"), QStringLiteral("修改"), [this] { editPart(); });
+    addButton(top, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deletePart(); });
+    addButton(top, QStringLiteral("buttonExport"), QStringLiteral("导出Excel"), [this] { exportExcel(); });
     layout->addLayout(top);
 
     grid_ = new DataGrid(this);

@@ -3,6 +3,7 @@
 #include "maintenance/ui/TWxManageForm.h"
 
 #include "data/SuggestionLists.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Pickers.h"
@@ -23,24 +24,8 @@ using namespace qorvel::maintenance;
 
 namespace {
 
-template <class W>
-W *child(QWidget *parent, const char *name)
-{
-    W *w = parent->findChild<W *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// Runs f on the next modal dialog once it is shown (and on the one after
-// that when f shows none).
-void whenModal(std::function<void(QWidget *)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget *w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        f(w);
-    });
-}
+using test::child;
+using test::whenModal;
 
 void click(QWidget *form, const char *button) { QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton); }
 

@@ -4,10 +4,12 @@
 #include "spareparts/ui/TSelOnePjForm.h"
 
 #include "spareparts/SpareParts.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
 #include "widgets/HintSearchBox.h"
+#include "shell/ShellHooks.h"
 #include "widgets/Pickers.h"
 
 #include <QApplication>
@@ -27,23 +29,8 @@ using namespace qorvel::spareparts;
 
 namespace {
 
-template <class W>
-W *child(QWidget *parent, const char *name)
-{
-    W *w = parent->findChild<W *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// Runs f on the next modal dialog once it is shown.
-void whenModal(std::function<void(QWidget *)> f)
-{
-    QTimer::singleShot(0, [f] {
-        QWidget *w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        f(w);
-    });
-}
+using test::child;
+using test::whenModal;
 
 // Equipment 1..3 and an empty parts store.
 struct PartsUi : ::testing::Test {
@@ -288,4 +275,10 @@ TEST_F(PartsUi, ManageWindowHighlightsPartsBelowPlanDeletesAndExports)
     EXPECT_FALSE(loadPart(db, a).has_value());
     EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM tb_sb"), 3);
+}
+
+TEST(ToolsMenu, BothWindowsAreRegisteredAsMenuCommands)
+{
+    EXPECT_TRUE(bool(menuCommand(QStringLiteral("actSpareParts"))));
+    EXPECT_TRUE(bool(menuCommand(QStringLiteral("actRepairs"))));
 }
