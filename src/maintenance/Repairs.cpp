@@ -1,14 +1,13 @@
 #include "maintenance/Repairs.h"
 
 #include "data/Database.h"
+#include "data/SqlCondition.h"
 #include "data/SuggestionLists.h"
 
 #include <QLocale>
 #include <QSqlQuery>
-#include <sqlite3.h>
 
 #include <cmath>
-#include <memory>
 
 namespace qorvel::maintenance {
 
@@ -230,11 +229,9 @@ void RecordSet::save(const Database &db)
 {
     if (!hasPendingChanges())
         return;
-    // Inside the caller's transaction the writes join it; otherwise they
-    // get one of their own, so that a failure leaves nothing half written.
-    std::unique_ptr<ScopedTransaction> tx;
-    if (sqlite3_get_autocommit(db.sqliteHandle()) != 0)
-        tx = std::make_unique<ScopedTransaction>(db);
+    // Inside the caller's transaction this is a savepoint of it; alone, a
+    // transaction of its own. Either way a failure leaves nothing half written.
+    ScopedTransaction tx(db);
     QList<Row> written = rows_;
     for (Row &r : written) {
         if (r.state == State::New) {
@@ -251,8 +248,7 @@ void RecordSet::save(const Database &db)
         }
         r.state = State::Stored;
     }
-    if (tx)
-        tx->commit();
+    tx.commit();
     rows_ = written;
 }
 
@@ -328,31 +324,28 @@ QList<GridColumn> windowColumns()
     return c;
 }
 
+static SqlCondition recordCondition(const RecordFilter &f)
+{
+    SqlCondition c;
+    if (f.equipmentId != 0)
+        c = c && columnEquals(QStringLiteral("w.sbid"), f.equipmentId);
+    if (f.finished)
+        c = c && SqlCondition{*f.finished ? QStringLiteral("ifnull(w.wxend, 0) <> 0") : QStringLiteral("ifnull(w.wxend, 0) = 0"), {}};
+    // Dates are ISO text; comparing the date part keeps both ends inclusive.
+    if (f.from.isValid())
+        c = c && SqlCondition{QStringLiteral("substr(w.sxsj, 1, 10) >= ?"), {f.from.toString(kDateFormat)}};
+    if (f.to.isValid())
+        c = c && SqlCondition{QStringLiteral("substr(w.sxsj, 1, 10) <= ?"), {f.to.toString(kDateFormat)}};
+    return c;
+}
+
 QList<RepairListModel::Row> findRecords(const Database &db, const RecordFilter &f)
 {
-    QStringList conditions;
-    QVariantList binds;
-    if (f.equipmentId != 0) {
-        conditions << QStringLiteral("w.sbid = ?");
-        binds << f.equipmentId;
-    }
-    if (f.finished) {
-        conditions << (*f.finished ? QStringLiteral("ifnull(w.wxend, 0) <> 0") : QStringLiteral("ifnull(w.wxend, 0) = 0"));
-    }
-    // Dates are ISO text; comparing the date part keeps both ends inclusive.
-    if (f.from.isValid()) {
-        conditions << QStringLiteral("substr(w.sxsj, 1, 10) >= ?");
-        binds << f.from.toString(kDateFormat);
-    }
-    if (f.to.isValid()) {
-        conditions << QStringLiteral("substr(w.sxsj, 1, 10) <= ?");
-        binds << f.to.toString(kDateFormat);
-    }
-    QString sql = kSelect + QStringLiteral(", s.sbName, s.sydwName, s.sbbh FROM tb_wx AS w "
-                                           "LEFT JOIN tb_sb AS s ON s.id = w.sbid ");
-    if (!conditions.isEmpty())
-        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
-    sql += QStringLiteral("ORDER BY w.sxsj, w.id");
+    const SqlCondition c = recordCondition(f);
+    const QString sql = kSelect + QStringLiteral(", s.sbName, s.sydwName, s.sbbh FROM tb_wx AS w "
+                                                 "LEFT JOIN tb_sb AS s ON s.id = w.sbid")
+                        + c.where() + QStringLiteral(" ORDER BY w.sxsj, w.id");
+    const QVariantList binds = c.binds;
     QList<RepairListModel::Row> rows;
     QSqlQuery q = db.exec(sql, binds);
     while (q.next()) {

@@ -98,8 +98,8 @@ public:
     void remove(const Database &db, int row);
 
     // Writes every pending row: new rows are inserted (their ids filled in),
-    // edited rows updated. Inside a transaction the caller has open, the
-    // writes join it; otherwise they run in a transaction of their own.
+    // edited rows updated, in one ScopedTransaction (a savepoint when the
+    // caller has a transaction open, so the writes join it).
     // Throws DbError; then the set is unchanged. A caller whose own
     // transaction may still fail after this call keeps a copy of the set and
     // puts it back on failure, so that nothing typed is lost.

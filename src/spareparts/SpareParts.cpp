@@ -2,6 +2,7 @@
 
 #include "data/DataRoutines.h"
 #include "data/Database.h"
+#include "data/SqlCondition.h"
 #include "text/Pinyin.h"
 
 #include <QLocale>
@@ -58,17 +59,6 @@ const NumberField kNumberFields[] = {
     {"pjdj", &SparePart::pjdj}, {"pjkcsl", &SparePart::pjkcsl}, {"pjjhkcl", &SparePart::pjJhkcl}};
 
 } // namespace
-
-QString containsPattern(const QString &text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 QVariant SparePart::field(const QString &name) const
 {
@@ -217,34 +207,33 @@ QList<SparePart> partsOfEquipment(const Database &db, qint64 equipmentId)
     return list;
 }
 
-QList<SparePart> findParts(const Database &db, const PartFilter &f)
+SqlCondition partCondition(const PartFilter &f)
 {
-    QStringList conditions;
-    QVariantList binds;
+    SqlCondition c;
     if (!f.text.isEmpty()) {
         // The text is matched as typed: its own % and _ are no wildcards.
-        const QString pattern = containsPattern(f.text);
-        QString c = QStringLiteral("(p.pjName LIKE ? ESCAPE '\\' OR p.pjBm LIKE ? ESCAPE '\\' "
-                                   "OR p.pjxh LIKE ? ESCAPE '\\'");
-        binds << pattern << pattern << pattern;
-        if (f.matchPinyin) {
-            c += QStringLiteral(" OR p.pjpy LIKE ? ESCAPE '\\'");
-            binds << pattern;
-        }
-        conditions << c + QLatin1Char(')');
+        const QString pattern = QLatin1Char('%') + escapeLike(f.text) + QLatin1Char('%');
+        QStringList fields{QStringLiteral("pjName"), QStringLiteral("pjBm"), QStringLiteral("pjxh")};
+        if (f.matchPinyin)
+            fields << QStringLiteral("pjpy");
+        SqlCondition text;
+        for (const QString &field : fields)
+            text = text.isEmpty() ? SqlCondition{field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern}}
+                                  : (text || SqlCondition{field + QStringLiteral(" LIKE ? ESCAPE '\\'"), {pattern}});
+        c = c && text;
     }
-    if (f.equipmentId != 0) {
-        conditions << QStringLiteral("p.id IN (SELECT pjid FROM tb_sbpj WHERE sbid = ?)");
-        binds << f.equipmentId;
-    }
+    if (f.equipmentId != 0)
+        c = c && SqlCondition{QStringLiteral("id IN (SELECT pjid FROM tb_sbpj WHERE sbid = ?)"), {f.equipmentId}};
     if (f.belowPlan)
-        conditions << QStringLiteral("ifnull(p.pjkcsl, 0) < ifnull(p.pjJhkcl, 0)");
-    QString sql = kSelect;
-    if (!conditions.isEmpty())
-        sql += QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(' ');
-    sql += QStringLiteral("ORDER BY p.id");
+        c = c && SqlCondition{QStringLiteral("ifnull(pjkcsl, 0) < ifnull(pjJhkcl, 0)"), {}};
+    return c;
+}
+
+QList<SparePart> findParts(const Database &db, const PartFilter &f)
+{
+    const SqlCondition c = partCondition(f);
     QList<SparePart> list;
-    QSqlQuery q = db.exec(sql, binds);
+    QSqlQuery q = db.exec(kSelect + c.where() + QStringLiteral(" ORDER BY p.id"), c.binds);
     while (q.next())
         list << readPart(q);
     return list;

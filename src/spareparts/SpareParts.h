@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FieldListModel.h"
+#include "data/SqlCondition.h"
 #include "office/GridText.h"
 
 #include <QList>
@@ -93,10 +94,6 @@ QList<SparePart> partsOfEquipment(const Database &db, qint64 equipmentId);
 
 // ---- Search ---------------------------------------------------------------
 
-// A LIKE pattern (with ESCAPE '\') that finds the text anywhere, its own
-// "%", "_" and "\" matched literally.
-QString containsPattern(const QString &text);
-
 struct PartFilter {
     QString text;              // empty = no text condition
     bool matchPinyin = false;  // also match pjpy (the list window)
@@ -106,6 +103,8 @@ struct PartFilter {
 // Parts whose name, code or model (and pinyin initials when asked) contain
 // the text, in id order.
 QList<SparePart> findParts(const Database &db, const PartFilter &filter);
+// The condition on tb_pj of a filter.
+SqlCondition partCondition(const PartFilter &filter);
 
 // ---- Lists ----------------------------------------------------------------
 
