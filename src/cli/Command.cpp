@@ -40,6 +40,25 @@ bool openDatabase(const QString &file, DataModule &dm, QTextStream &err)
     return true;
 }
 
+bool readFieldValues(const QStringList &args, const QStringList &fields,
+                     const std::function<bool(const QString &, const QString &)> &set, const QString &unknownText,
+                     const QString &badValueText, QTextStream &err)
+{
+    for (const QString &a : args) {
+        const int eq = int(a.indexOf(QLatin1Char('=')));
+        const QString name = eq > 0 ? a.left(eq) : a;
+        if (eq <= 0 || !fields.contains(name, Qt::CaseInsensitive)) {
+            err << unknownText << ": " << a << "\n";
+            return false;
+        }
+        if (!set(name, a.mid(eq + 1))) {
+            err << badValueText << ": " << a << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Args::take(const QString &name, QString *value)
 {
     for (int i = 0; i < args_.size(); ++i) {

@@ -46,6 +46,14 @@ int exitCodeOf(const dbmaint::Outcome &o);
 // inside a cell become spaces so that every row stays one line.
 void printTable(QTextStream &out, const QList<QStringList> &lines);
 
+// Reads FIELD=VALUE arguments into a record: each FIELD must be one of
+// fields (matched in any case) and goes to set(field, value), which returns
+// false for a malformed value. On the first bad argument writes a message
+// naming it (unknownText or badValueText) and returns false.
+bool readFieldValues(const QStringList &args, const QStringList &fields,
+                     const std::function<bool(const QString &field, const QString &value)> &set,
+                     const QString &unknownText, const QString &badValueText, QTextStream &err);
+
 // Small argument helpers: "--name value" options and positional arguments.
 class Args {
 public:

@@ -28,6 +28,7 @@ struct ShellStepRegistrar {
 // Main-menu commands that belong to other subsystems, by the object name of
 // their menu action ("actImportExcel", "actTemplateManage",
 // "actEditLabelTemplate", "actViewTemplates", "actEditListTemplate",
+// "actSpareParts", "actRepairs",
 // "actDocuments"). An action without a command tells the user that the
 // function is not available yet.
 using MenuCommand = std::function<void(ShellContext &)>;

@@ -122,6 +122,8 @@ void TMainForm::buildMenus()
     QMenu *tools = menuBar()->addMenu(QStringLiteral("工具"));
     tools->setObjectName(QStringLiteral("menuTools"));
     later(tools, QStringLiteral("actDocuments"), QStringLiteral("文档管理器"));
+    later(tools, QStringLiteral("actSpareParts"), QStringLiteral("配件管理"));
+    later(tools, QStringLiteral("actRepairs"), QStringLiteral("维修记录"));
 
     QMenu *theme = menuBar()->addMenu(QStringLiteral("主题"));
     theme->setObjectName(QStringLiteral("menuTheme"));

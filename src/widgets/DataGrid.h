@@ -31,6 +31,8 @@ namespace qorvel {
 //   first); pages over very large lists give the sums themselves with
 //   setFooterValues() (e.g. from an SQL SUM), and the grid then fetches nothing.
 // - Bands: setBands() shows a caption row above the headers.
+// - Row colours: a background the model gives for a row's first column
+//   (Qt::BackgroundRole) colours the whole row.
 // - Large lists: the model is asked for rows as the view needs them
 //   (canFetchMore/fetchMore are passed through), never all up front; cells
 //   are painted, no widget per cell.

@@ -85,11 +85,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        // A model may colour its cells (meters due for calibration); its
-        // colour wins over the read-only style.
+        // A model may colour its cells (meters due for calibration) or a
+        // whole row through its first column's background (parts below
+        // their planned stock); its colour wins over the read-only style.
         if (src && index.row() < src->rowCount()) {
             const int sc = srcCol.value(index.column(), -1);
-            const QVariant own = src->data(src->index(index.row(), sc >= 0 ? sc : 0), role);
+            QVariant own = src->data(src->index(index.row(), sc >= 0 ? sc : 0), role);
+            if (!own.isValid() && role == Qt::BackgroundRole && src->columnCount() > 0)
+                own = src->data(src->index(index.row(), 0), Qt::BackgroundRole);
             if (own.isValid())
                 return own;
         }

@@ -407,7 +407,7 @@ TEST(MainForm, MenuHoldsEveryItemAndLaterOnesSaySo)
         {"menuImport", {QStringLiteral("从Excel导入设备信息")}},
         {"menuTemplates", {QStringLiteral("自定义模板管理"), QStringLiteral("修改设备标签模板"),
                            QStringLiteral("查看软件自带模板"), QStringLiteral("修改设备清单模板")}},
-        {"menuTools", {QStringLiteral("文档管理器")}},
+        {"menuTools", {QStringLiteral("文档管理器"), QStringLiteral("配件管理"), QStringLiteral("维修记录")}},
         {"menuTheme", {QStringLiteral("淡蓝"), QStringLiteral("酷黑")}},
         {"menuHelp", {QStringLiteral("手册"), QStringLiteral("关于")}},
     };

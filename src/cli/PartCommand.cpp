@@ -1,0 +1,163 @@
+// "part add|link|unlink|list": spare parts through the same core as the part
+// record dialog and the "配件管理" window.
+#include "cli/Command.h"
+
+#include "data/DataModule.h"
+#include "spareparts/PartEditor.h"
+#include "spareparts/SpareParts.h"
+
+namespace qorvel::cli {
+
+namespace {
+
+using namespace spareparts;
+
+bool parseId(const QString &text, qint64 *id)
+{
+    bool ok = false;
+    *id = text.toLongLong(&ok);
+    return ok && *id > 0;
+}
+
+int runPartAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
+{
+    const QString usage = QStringLiteral("用法: qorvel-cli part add DB [FIELD=VALUE ...]\n");
+    Args args(argList);
+    if (!args.leftoverOption().isEmpty()) {
+        err << "未知选项: " << args.leftoverOption() << "\n" << usage;
+        return BadInput;
+    }
+    QStringList pos = args.positional();
+    if (pos.isEmpty()) {
+        err << usage;
+        return BadInput;
+    }
+    const QString dbFile = pos.takeFirst();
+    // Every field is checked before the database is touched.
+    SparePart typed;
+    if (!readFieldValues(pos, editableFields(),
+                         [&typed](const QString &f, const QString &v) { return typed.setField(f, v); },
+                         QStringLiteral("未知字段（应为 tb_pj 的列名=值）"), QStringLiteral("不是数字"), err))
+        return BadInput;
+    if (typed.pjName.isEmpty()) {
+        err << kNoNameMessage << "\n";
+        return BadInput;
+    }
+    DataModule dm;
+    if (!openDatabase(dbFile, dm, err))
+        return Failed;
+    try {
+        PartEditor editor(dm.db());
+        editor.openNew();
+        const qint64 id = editor.partId();
+        editor.part() = typed;
+        editor.part().id = id;
+        editor.save(false);
+        out << editor.lastSavedId() << "\n";
+        return Ok;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
+int runLinkCommand(const QStringList &argList, QTextStream &out, QTextStream &err, bool link)
+{
+    Q_UNUSED(out);
+    const QString usage = link ? QStringLiteral("用法: qorvel-cli part link DB PART_ID EQUIPMENT_ID\n")
+                               : QStringLiteral("用法: qorvel-cli part unlink DB PART_ID EQUIPMENT_ID\n");
+    Args args(argList);
+    const QStringList pos = args.positional();
+    qint64 partId = 0, equipmentId = 0;
+    if (!args.leftoverOption().isEmpty() || pos.size() != 3 || !parseId(pos[1], &partId)
+        || !parseId(pos[2], &equipmentId)) {
+        err << usage;
+        return BadInput;
+    }
+    DataModule dm;
+    if (!openDatabase(pos[0], dm, err))
+        return Failed;
+    try {
+        const Database &db = dm.db();
+        if (!loadPart(db, partId)) {
+            err << "配件不存在: " << partId << "\n";
+            return BadInput;
+        }
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM tb_sb WHERE id = ?"), {equipmentId}).toInt() == 0) {
+            err << "设备不存在: " << equipmentId << "\n";
+            return BadInput;
+        }
+        if (link)
+            linkEquipment(db, partId, equipmentId);
+        else
+            unlinkEquipment(db, partId, equipmentId);
+        return Ok;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
+QString numberText(double v) { return formatGridNumber(v, QString()); }
+
+int runPartList(const QStringList &argList, QTextStream &out, QTextStream &err)
+{
+    const QString usage =
+        QStringLiteral("用法: qorvel-cli part list DB [--search TEXT] [--equipment ID] [--below-plan] [--ids]\n");
+    Args args(argList);
+    PartFilter filter;
+    QString equipment;
+    args.take(QStringLiteral("--search"), &filter.text);
+    const bool hasEquipment = args.take(QStringLiteral("--equipment"), &equipment);
+    filter.belowPlan = args.takeFlag(QStringLiteral("--below-plan"));
+    const bool idsOnly = args.takeFlag(QStringLiteral("--ids"));
+    filter.matchPinyin = true; // the search of the "配件管理" window
+    const QStringList pos = args.positional();
+    if (!args.leftoverOption().isEmpty() || pos.size() != 1
+        || (hasEquipment && !parseId(equipment, &filter.equipmentId))) {
+        err << usage;
+        return BadInput;
+    }
+    DataModule dm;
+    if (!openDatabase(pos[0], dm, err))
+        return Failed;
+    try {
+        const QList<SparePart> parts = findParts(dm.db(), filter);
+        if (idsOnly) {
+            for (const SparePart &p : parts)
+                out << p.id << "\n";
+            return Ok;
+        }
+        out << "id\tpjName\tpjBm\tpjxh\tpjtype\tpjdw\tpjdj\tpjkcsl\tpjJhkcl\tsccs\tpjWz\n";
+        for (const SparePart &p : parts) {
+            const QStringList cells{QString::number(p.id), p.pjName, p.pjBm, p.pjxh, p.pjtype,
+                                    p.pjdw, numberText(p.pjdj), numberText(p.pjkcsl), numberText(p.pjJhkcl),
+                                    p.sccs, p.pjWz};
+            QStringList clean;
+            for (QString c : cells)
+                clean << c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out << clean.join(QLatin1Char('\t')) << "\n";
+        }
+        return Ok;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
+Registrar addReg({QStringLiteral("part add"), QStringLiteral("DB [FIELD=VALUE ...]"),
+                  QStringLiteral("新增一个配件（FIELD 为 tb_pj 的列名，不分大小写），输出新配件的 id。"), runPartAdd});
+Registrar linkReg({QStringLiteral("part link"), QStringLiteral("DB PART_ID EQUIPMENT_ID"),
+                   QStringLiteral("将配件与设备关联（同“选择关联”）。"),
+                   [](const QStringList &a, QTextStream &o, QTextStream &e) { return runLinkCommand(a, o, e, true); }});
+Registrar unlinkReg({QStringLiteral("part unlink"), QStringLiteral("DB PART_ID EQUIPMENT_ID"),
+                     QStringLiteral("删除配件与设备的全部关联（同“删除关联”）。"),
+                     [](const QStringList &a, QTextStream &o, QTextStream &e) {
+                         return runLinkCommand(a, o, e, false);
+                     }});
+Registrar listReg({QStringLiteral("part list"), QStringLiteral("DB [--search TEXT] [--equipment ID] [--below-plan] [--ids]"),
+                   QStringLiteral("列出配件（按 id），制表符分隔带表头，或每行一个 id。"), runPartList});
+
+} // namespace
+
+} // namespace qorvel::cli

@@ -1,0 +1,134 @@
+// "repair add|list": maintenance records through the same core as the
+// maintenance dialog and the "维修记录" window.
+#include "cli/Command.h"
+
+#include "data/DataModule.h"
+#include "maintenance/Repairs.h"
+
+namespace qorvel::cli {
+
+namespace {
+
+using namespace maintenance;
+
+const QStringList &recordFields()
+{
+    static const QStringList f{"sqr", "pzr", "sxsj", "xfsj", "wxjb", "wxry", "wtyy", "wxend", "wxfy"};
+    return f;
+}
+
+bool parseDate(const QString &text, QDate *d)
+{
+    *d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return d->isValid();
+}
+
+int runRepairAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
+{
+    const QString usage = QStringLiteral("用法: qorvel-cli repair add DB --equipment ID [FIELD=VALUE ...]\n");
+    Args args(argList);
+    QString equipment;
+    args.take(QStringLiteral("--equipment"), &equipment);
+    if (!args.leftoverOption().isEmpty()) {
+        err << "未知选项: " << args.leftoverOption() << "\n" << usage;
+        return BadInput;
+    }
+    QStringList pos = args.positional();
+    if (pos.isEmpty()) {
+        err << usage;
+        return BadInput;
+    }
+    const QString dbFile = pos.takeFirst();
+    RepairRecord typed;
+    if (!readFieldValues(pos, recordFields(),
+                         [&typed](const QString &f, const QString &v) { return typed.setField(f, v); },
+                         QStringLiteral("未知字段（应为 tb_wx 的列名=值）"),
+                         QStringLiteral("值无效（日期为 yyyy-MM-dd，wxend 为 0 或 1，wxfy 为数字）"), err))
+        return BadInput;
+    bool ok = false;
+    const qint64 equipmentId = equipment.toLongLong(&ok);
+    DataModule dm;
+    if (!openDatabase(dbFile, dm, err))
+        return Failed;
+    try {
+        RecordSet set;
+        RepairEditor editor(dm.db(), nullptr, set, RepairEditor::Mode::Add);
+        if (!ok || equipmentId <= 0 || !editor.setEquipment(equipmentId)) {
+            err << kNoEquipmentMessage << "\n";
+            return BadInput;
+        }
+        editor.record() = typed;
+        editor.save(false);
+        set.save(dm.db());
+        out << set.at(editor.lastRow()).id << "\n";
+        return Ok;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
+int runRepairList(const QStringList &argList, QTextStream &out, QTextStream &err)
+{
+    const QString usage = QStringLiteral(
+        "用法: qorvel-cli repair list DB [--equipment ID] [--open | --done] [--from DATE] [--to DATE] [--ids]\n");
+    Args args(argList);
+    RecordFilter filter;
+    QString equipment, from, to;
+    const bool hasEquipment = args.take(QStringLiteral("--equipment"), &equipment);
+    const bool hasFrom = args.take(QStringLiteral("--from"), &from);
+    const bool hasTo = args.take(QStringLiteral("--to"), &to);
+    const bool open = args.takeFlag(QStringLiteral("--open"));
+    const bool done = args.takeFlag(QStringLiteral("--done"));
+    const bool idsOnly = args.takeFlag(QStringLiteral("--ids"));
+    const QStringList pos = args.positional();
+    bool ok = true;
+    if (hasEquipment) {
+        filter.equipmentId = equipment.toLongLong(&ok);
+        ok = ok && filter.equipmentId > 0;
+    }
+    if (!args.leftoverOption().isEmpty() || pos.size() != 1 || !ok || (open && done)
+        || (hasFrom && !parseDate(from, &filter.from)) || (hasTo && !parseDate(to, &filter.to))) {
+        err << usage;
+        return BadInput;
+    }
+    if (open || done)
+        filter.finished = done;
+    DataModule dm;
+    if (!openDatabase(pos[0], dm, err))
+        return Failed;
+    try {
+        const QList<RepairListModel::Row> rows = findRecords(dm.db(), filter);
+        if (idsOnly) {
+            for (const RepairListModel::Row &r : rows)
+                out << r.record.id << "\n";
+            return Ok;
+        }
+        out << "id\tsbid\tsbName\tsbbh\tsxsj\txfsj\tsqr\tpzr\twxjb\twxend\twxry\twxfy\twtyy\n";
+        for (const RepairListModel::Row &r : rows) {
+            const RepairRecord &w = r.record;
+            QStringList cells{QString::number(w.id), QString::number(w.sbid), r.equipment.sbName,
+                              r.equipment.sbbh, w.field(QStringLiteral("sxsj")).toString(),
+                              w.field(QStringLiteral("xfsj")).toString(), w.sqr, w.pzr, w.wxjb,
+                              stateText(w.wxend), w.wxry,
+                              w.wxfy ? formatGridNumber(*w.wxfy, QString()) : QString(), w.wtyy};
+            for (QString &c : cells)
+                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            out << cells.join(QLatin1Char('\t')) << "\n";
+        }
+        return Ok;
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
+Registrar addReg({QStringLiteral("repair add"), QStringLiteral("DB --equipment ID [FIELD=VALUE ...]"),
+                  QStringLiteral("新增一条维修记录（FIELD 为 tb_wx 的列名），输出新记录的 id。"), runRepairAdd});
+Registrar listReg({QStringLiteral("repair list"),
+                   QStringLiteral("DB [--equipment ID] [--open | --done] [--from DATE] [--to DATE] [--ids]"),
+                   QStringLiteral("列出维修记录（按送修时间），--from/--to 为送修时间的起止（含）。"), runRepairList});
+
+} // namespace
+
+} // namespace qorvel::cli
