@@ -10,18 +10,11 @@ namespace qorvel {
 class Database;
 
 // Fixed nodes of the navigation trees, in their order.
-const QStringList &equipmentTreeNodes(); // "所有设备" ... "自定义搜索"
 const QStringList &meterTreeNodes();     // "所有计量设备" ... "需检定"
 const QStringList &meterLevelNodes();    // children of "计量级别"
 
 // The top-level node with that caption, or nullptr.
 QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption);
-
-// The equipment tree: the seven fixed nodes (made when missing), departments
-// under "按部门", one child per item of the dictionaries "使用状况",
-// "设备类型" and (at most four) "设备标识", and one child per energy type
-// under "主要能耗种类". Selects the first node ("所有设备").
-void LoadEquipmentTree(QTreeWidget *tree, const Database &db, const QStringList &energyTypeNames);
 
 // The metering tree: fixed nodes (made when missing), departments under
 // "按部门" and one child per energy type under "对应能源类型". Selects the

@@ -1,5 +1,6 @@
 #include "admin/Operators.h"
 #include "data/Maintenance.h"
+#include "equipment/EquipmentList.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
 #include "shell/ShellHooks.h"
@@ -279,7 +280,7 @@ TEST(MainForm, NavigationGroupsTreesAndFrames)
 
     // The equipment tree is built before the login, with its fixed nodes.
     QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
-    EXPECT_EQ(topCaptions(eq), equipmentTreeNodes());
+    EXPECT_EQ(topCaptions(eq), equipment::equipmentTreeCaptions());
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))), QStringList{QStringLiteral("总厂")});
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))->child(0)), QStringList{QStringLiteral("一车间")});
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).first(), QStringLiteral("在用"));
