@@ -55,7 +55,7 @@ int firstScreen(const Database &db, const SqlCondition &f, const QString &sort =
     if (!sort.isEmpty())
         m.setSortField(sort);
     m.setFilter(f);
-    equipmentSums(db, f);
+    m.footer();
     for (int r = 0; r < std::min(kScreenRows, m.rowCount()); ++r)
         for (int c = 0; c < m.columnCount(); ++c)
             m.data(m.index(r, c), Qt::DisplayRole);

@@ -179,19 +179,6 @@ const QList<QPair<QString, QString>> &columnItemKeys()
     return items;
 }
 
-QVariantMap equipmentSums(const Database &db, const SqlCondition &filter)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*), total(zcyz), total(zj_jz) FROM tb_sb") + filter.where(),
-                          filter.binds);
-    QVariantMap m;
-    if (q.next()) {
-        m.insert(QStringLiteral("id"), q.value(0).toLongLong());
-        m.insert(QStringLiteral("zcyz"), q.value(1).toDouble());
-        m.insert(QStringLiteral("zj_jz"), q.value(2).toDouble());
-    }
-    return m;
-}
-
 void deleteEquipment(const Database &db, qint64 id)
 {
     ScopedTransaction tx(db);
@@ -254,6 +241,8 @@ void EquipmentListModel::requery()
 {
     beginResetModel();
     ids_.clear();
+    amounts_.clear();
+    cost_ = net_ = 0;
     cache_.clear();
     rowsRead_ = 0;
     if (open_) {
@@ -261,9 +250,19 @@ void EquipmentListModel::requery()
         const QString dir = sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
         const QString order = sortField_.isEmpty() ? QStringLiteral(" ORDER BY id") + dir
                                                    : QStringLiteral(" ORDER BY %1%2, id").arg(sortField_, dir);
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_sb") + filter_.where() + order, filter_.binds);
-        while (q.next())
-            ids_ << q.value(0).toLongLong();
+        // Keys and footer amounts in one pass over the table.
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, ifnull(zcyz,0), ifnull(zj_jz,0) FROM tb_sb") +
+                                   filter_.where() + order,
+                               filter_.binds);
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const double cost = q.value(1).toDouble(), net = q.value(2).toDouble();
+            ids_ << id;
+            if (cost != 0 || net != 0)
+                amounts_.insert(id, {cost, net});
+            cost_ += cost;
+            net_ += net;
+        }
     }
     endResetModel();
 }
@@ -323,11 +322,21 @@ QVariant EquipmentListModel::value(int row, const QString &field) const
     return d && c < d->size() ? d->at(c) : QVariant();
 }
 
+QVariantMap EquipmentListModel::footer() const
+{
+    return {{QStringLiteral("id"), qint64(ids_.size())},
+            {QStringLiteral("zcyz"), cost_},
+            {QStringLiteral("zj_jz"), net_}};
+}
+
 void EquipmentListModel::removeListRow(int row)
 {
     if (row < 0 || row >= ids_.size())
         return;
     beginRemoveRows(QModelIndex(), row, row);
+    const QPair<double, double> amounts = amounts_.take(ids_[row]);
+    cost_ -= amounts.first;
+    net_ -= amounts.second;
     cache_.remove(ids_[row]);
     ids_.removeAt(row);
     endRemoveRows();

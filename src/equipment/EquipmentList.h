@@ -81,10 +81,6 @@ QList<GridColumn> equipmentColumns();
 // The "定制显示" check items and the column key each one shows or hides.
 const QList<QPair<QString, QString>> &columnItemKeys();
 
-// The footer of the grid for a filter, from SQL: number of rows and the sums
-// of zcyz and zj_jz (keys "id", "zcyz", "zj_jz").
-QVariantMap equipmentSums(const Database &db, const SqlCondition &filter);
-
 // Deletes one piece of equipment with everything that belongs to it, in one
 // transaction: its spare part links (the parts stay), transfers, documents,
 // maintenance records with their used parts, maintenance plans, and the row;
@@ -96,8 +92,9 @@ void deleteEquipment(const Database &db, qint64 id);
 QString departmentCode(const Database &db, qint64 departmentId);
 
 // The equipment of a filter, ordered by id (or by one of the fields, then
-// id), fetched lazily: the keys of all matching rows are read at once, the
-// rows themselves page by page as the view shows them. Header data are the
+// id), fetched lazily: the keys of all matching rows (with the two amounts of
+// the footer) are read at once, the rows themselves page by page as the view
+// shows them. Header data are the
 // field names.
 class EquipmentListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -121,6 +118,10 @@ public:
     qint64 idAt(int row) const;
     int rowOfId(qint64 id) const;
     const QList<qint64> &ids() const { return ids_; }
+    // The footer of the grid: number of rows and the sums of zcyz and zj_jz
+    // (keys "id", "zcyz", "zj_jz"), taken in the same pass as the keys and
+    // kept up to date when a row is removed.
+    QVariantMap footer() const;
     QVariant value(int row, const QString &field) const;
     // Drops a row from the list (after its equipment was deleted).
     void removeListRow(int row);
@@ -142,6 +143,8 @@ private:
     QString sortField_;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QList<qint64> ids_;
+    QHash<qint64, QPair<double, double>> amounts_; // id -> (zcyz, zj_jz)
+    double cost_ = 0, net_ = 0;
     mutable QHash<qint64, QVariantList> cache_;
     mutable int rowsRead_ = 0;
 };

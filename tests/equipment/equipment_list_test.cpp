@@ -186,16 +186,24 @@ TEST_F(EquipmentList, SearchDialogCriteria)
 
 TEST_F(EquipmentList, FooterCountsAndSumsTheFilter)
 {
-    const QVariantMap all = equipmentSums(db, {});
-    EXPECT_EQ(all.value(QStringLiteral("id")).toInt(), 6);
-    EXPECT_DOUBLE_EQ(all.value(QStringLiteral("zcyz")).toDouble(), 27100);
-    EXPECT_DOUBLE_EQ(all.value(QStringLiteral("zj_jz")).toDouble(), 6200);
-    const QVariantMap pumps = equipmentSums(db, equipmentTreeFilter(child(TreeBranch::Type, QStringLiteral("水泵"))));
-    EXPECT_EQ(pumps.value(QStringLiteral("id")).toInt(), 3);
-    EXPECT_DOUBLE_EQ(pumps.value(QStringLiteral("zcyz")).toDouble(), 1100);
-    const QVariantMap none = equipmentSums(db, quickSearchFilter(QStringLiteral("不存在")));
-    EXPECT_EQ(none.value(QStringLiteral("id")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(none.value(QStringLiteral("zcyz")).toDouble(), 0);
+    EquipmentListModel m(db);
+    m.setFilter({});
+    QVariantMap f = m.footer();
+    EXPECT_EQ(f.value(QStringLiteral("id")).toInt(), 6);
+    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zcyz")).toDouble(), 27100);
+    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zj_jz")).toDouble(), 6200);
+    // A removed row leaves the sums.
+    m.removeListRow(m.rowOfId(2));
+    f = m.footer();
+    EXPECT_EQ(f.value(QStringLiteral("id")).toInt(), 5);
+    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zcyz")).toDouble(), 22100);
+    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zj_jz")).toDouble(), 1700);
+    m.setFilter(equipmentTreeFilter(child(TreeBranch::Type, QStringLiteral("水泵"))));
+    EXPECT_EQ(m.footer().value(QStringLiteral("id")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(m.footer().value(QStringLiteral("zcyz")).toDouble(), 1100);
+    m.setFilter(quickSearchFilter(QStringLiteral("不存在")));
+    EXPECT_EQ(m.footer().value(QStringLiteral("id")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(m.footer().value(QStringLiteral("zcyz")).toDouble(), 0);
 }
 
 TEST_F(EquipmentList, ModelReadsLazilyAndSortsByAField)

@@ -146,7 +146,8 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     grid_->setObjectName(QStringLiteral("gridSb"));
     grid_->setColumns(equipment::equipmentColumns());
     grid_->setReadOnly(true);
-    // Count and sums come from SQL, so the grid never reads the whole list.
+    // Count and sums come with the list's keys, so the grid never reads the
+    // whole list.
     grid_->setFooterValues({});
     grid_->setModel(model_);
     layout->addWidget(grid_, 1);
@@ -294,7 +295,7 @@ void TSbFrame::applyFilter(const SqlCondition &filter)
 
 void TSbFrame::refreshFooter()
 {
-    grid_->setFooterValues(equipment::equipmentSums(ctx_.data->db(), model_->filter()));
+    grid_->setFooterValues(model_->footer());
 }
 
 void TSbFrame::quickSearch()
