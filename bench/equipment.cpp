@@ -51,11 +51,11 @@ void report(const char *what, const std::function<void()> &f, int runs = 7)
 // and sums, and the rows of the first screen.
 int firstScreen(const Database &db, const SqlCondition &f, const QString &sort = QString())
 {
-    EquipmentListModel m(db);
+    LazyTableModel m(db, equipmentListSource());
     if (!sort.isEmpty())
-        m.setSortField(sort);
-    m.setFilter(f);
-    m.footer();
+        m.setOrder(equipmentOrder(sort));
+    m.setCondition(f);
+    equipmentSums(db, f);
     for (int r = 0; r < std::min(kScreenRows, m.rowCount()); ++r)
         for (int c = 0; c < m.columnCount(); ++c)
             m.data(m.index(r, c), Qt::DisplayRole);

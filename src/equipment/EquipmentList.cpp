@@ -9,8 +9,6 @@ namespace qorvel::equipment {
 
 namespace {
 
-constexpr int kPageRows = 200;
-
 // "<column> LIKE %text%", the text matched literally.
 SqlCondition contains(const QString &column, const QString &text)
 {
@@ -200,7 +198,7 @@ QString departmentCode(const Database &db, qint64 departmentId)
 
 // ---------------------------------------------------------------------------
 
-const QStringList &EquipmentListModel::fields()
+const QStringList &equipmentListFields()
 {
     static const QStringList f{
         QStringLiteral("id"),     QStringLiteral("sbbh"),     QStringLiteral("sbName"), QStringLiteral("ggxh"),
@@ -213,155 +211,33 @@ const QStringList &EquipmentListModel::fields()
     return f;
 }
 
-EquipmentListModel::EquipmentListModel(const Database &db, QObject *parent) : QAbstractTableModel(parent), db_(db) {}
-
-void EquipmentListModel::setFilter(const SqlCondition &filter)
+LazyTableModel::Source equipmentListSource()
 {
-    filter_ = filter;
-    open_ = true;
-    requery();
+    return {.table = QStringLiteral("tb_sb"), .fields = equipmentListFields(), .order = QStringLiteral("id")};
 }
 
-bool EquipmentListModel::setSortField(const QString &field, Qt::SortOrder order)
+QString equipmentOrder(const QString &field, Qt::SortOrder order)
 {
-    QString known;
-    for (const QString &f : fields())
+    const QString dir = order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
+    if (field.isEmpty() || field.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("id") + dir;
+    for (const QString &f : equipmentListFields())
         if (f.compare(field, Qt::CaseInsensitive) == 0)
-            known = f;
-    if (!field.isEmpty() && known.isEmpty())
-        return false;
-    sortField_ = known == QLatin1String("id") ? QString() : known;
-    sortOrder_ = order;
-    if (open_)
-        requery();
-    return true;
+            return f + dir + QStringLiteral(", id");
+    return {};
 }
 
-void EquipmentListModel::requery()
+QVariantMap equipmentSums(const Database &db, const SqlCondition &filter)
 {
-    beginResetModel();
-    ids_.clear();
-    amounts_.clear();
-    cost_ = net_ = 0;
-    cache_.clear();
-    rowsRead_ = 0;
-    if (open_) {
-        // The sort field is one of fields(), never user text.
-        const QString dir = sortOrder_ == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
-        const QString order = sortField_.isEmpty() ? QStringLiteral(" ORDER BY id") + dir
-                                                   : QStringLiteral(" ORDER BY %1%2, id").arg(sortField_, dir);
-        // Keys and footer amounts in one pass over the table.
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id, ifnull(zcyz,0), ifnull(zj_jz,0) FROM tb_sb") +
-                                   filter_.where() + order,
-                               filter_.binds);
-        while (q.next()) {
-            const qint64 id = q.value(0).toLongLong();
-            const double cost = q.value(1).toDouble(), net = q.value(2).toDouble();
-            ids_ << id;
-            if (cost != 0 || net != 0)
-                amounts_.insert(id, {cost, net});
-            cost_ += cost;
-            net_ += net;
-        }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT count(*), total(zcyz), total(zj_jz) FROM tb_sb") + filter.where(),
+                          filter.binds);
+    QVariantMap m;
+    if (q.next()) {
+        m.insert(QStringLiteral("id"), q.value(0).toLongLong());
+        m.insert(QStringLiteral("zcyz"), q.value(1).toDouble());
+        m.insert(QStringLiteral("zj_jz"), q.value(2).toDouble());
     }
-    endResetModel();
-}
-
-qint64 EquipmentListModel::idAt(int row) const { return row >= 0 && row < ids_.size() ? ids_[row] : 0; }
-
-int EquipmentListModel::rowOfId(qint64 id) const { return int(ids_.indexOf(id)); }
-
-const QVariantList *EquipmentListModel::rowData(int row) const
-{
-    if (row < 0 || row >= ids_.size())
-        return nullptr;
-    auto it = cache_.constFind(ids_[row]);
-    if (it != cache_.constEnd())
-        return &it.value();
-    // Fetch the page around the row in one statement.
-    const int first = row / kPageRows * kPageRows;
-    const int last = std::min(int(ids_.size()), first + kPageRows);
-    QVariantList binds;
-    QStringList marks;
-    for (int r = first; r < last; ++r)
-        if (!cache_.contains(ids_[r])) {
-            binds << ids_[r];
-            marks << QStringLiteral("?");
-        }
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM tb_sb WHERE id IN (%2)")
-                               .arg(fields().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                           binds);
-    const int n = int(fields().size());
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int c = 0; c < n; ++c)
-            values << q.value(c);
-        cache_.insert(values[0].toLongLong(), values);
-        ++rowsRead_;
-    }
-    it = cache_.constFind(ids_[row]);
-    if (it == cache_.constEnd()) {
-        // Deleted behind the list's back: show it empty.
-        cache_.insert(ids_[row], QVariantList());
-        it = cache_.constFind(ids_[row]);
-    }
-    return &it.value();
-}
-
-QVariant EquipmentListModel::value(int row, const QString &field) const
-{
-    int c = int(fields().indexOf(field));
-    if (c < 0)
-        for (int i = 0; i < fields().size() && c < 0; ++i)
-            if (fields()[i].compare(field, Qt::CaseInsensitive) == 0)
-                c = i;
-    if (c < 0)
-        return QVariant();
-    const QVariantList *d = rowData(row);
-    return d && c < d->size() ? d->at(c) : QVariant();
-}
-
-QVariantMap EquipmentListModel::footer() const
-{
-    return {{QStringLiteral("id"), qint64(ids_.size())},
-            {QStringLiteral("zcyz"), cost_},
-            {QStringLiteral("zj_jz"), net_}};
-}
-
-void EquipmentListModel::removeListRow(int row)
-{
-    if (row < 0 || row >= ids_.size())
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    const QPair<double, double> amounts = amounts_.take(ids_[row]);
-    cost_ -= amounts.first;
-    net_ -= amounts.second;
-    cache_.remove(ids_[row]);
-    ids_.removeAt(row);
-    endRemoveRows();
-}
-
-int EquipmentListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(ids_.size()); }
-
-int EquipmentListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(fields().size());
-}
-
-QVariant EquipmentListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    const QVariantList *d = rowData(index.row());
-    return d && index.column() < d->size() ? d->at(index.column()) : QVariant();
-}
-
-QVariant EquipmentListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields().size())
-        return fields()[section];
-    return QVariant();
+    return m;
 }
 
 // ---------------------------------------------------------------------------
@@ -375,8 +251,8 @@ QList<QStringList> equipmentText(const Database &db, const SqlCondition &filter,
         if (c.visible)
             captions << c.caption;
     out << captions;
-    EquipmentListModel m(db);
-    m.setFilter(filter);
+    LazyTableModel m(db, equipmentListSource());
+    m.setCondition(filter);
     for (int r = 0; r < m.rowCount(); ++r) {
         QStringList cells;
         for (const GridColumn &c : cols) {

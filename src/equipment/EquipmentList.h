@@ -1,11 +1,10 @@
 #pragma once
 
+#include "data/LazyTableModel.h"
 #include "data/SqlCondition.h"
 #include "office/GridText.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -91,63 +90,18 @@ void deleteEquipment(const Database &db, qint64 id);
 // The path code of a department ("" when it does not exist).
 QString departmentCode(const Database &db, qint64 departmentId);
 
-// The equipment of a filter, ordered by id (or by one of the fields, then
-// id), fetched lazily: the keys of all matching rows (with the two amounts of
-// the footer) are read at once, the rows themselves page by page as the view
-// shows them. Header data are the
-// field names.
-class EquipmentListModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    static const QStringList &fields();
+// The equipment list of the page and the picker: tb_sb with the fields
+// below, ordered by id, read lazily (LazyTableModel).
+const QStringList &equipmentListFields();
+LazyTableModel::Source equipmentListSource();
+// The ORDER BY text of a column sort: the field (one of
+// equipmentListFields(), any case), then id; an empty field gives the order
+// of ids. Empty for an unknown field.
+QString equipmentOrder(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
 
-    explicit EquipmentListModel(const Database &db, QObject *parent = nullptr);
-
-    // Applies a filter ("opens" the list) and reads it.
-    void setFilter(const SqlCondition &filter);
-    bool isOpen() const { return open_; }
-    const SqlCondition &filter() const { return filter_; }
-    // Orders the list by a field (one of fields(), any case; empty: by id)
-    // and reads it again. Returns false for an unknown field.
-    bool setSortField(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
-    QString sortField() const { return sortField_; }
-    Qt::SortOrder sortOrder() const { return sortOrder_; }
-    // Runs the current filter again.
-    void requery();
-
-    qint64 idAt(int row) const;
-    int rowOfId(qint64 id) const;
-    const QList<qint64> &ids() const { return ids_; }
-    // The footer of the grid: number of rows and the sums of zcyz and zj_jz
-    // (keys "id", "zcyz", "zj_jz"), taken in the same pass as the keys and
-    // kept up to date when a row is removed.
-    QVariantMap footer() const;
-    QVariant value(int row, const QString &field) const;
-    // Drops a row from the list (after its equipment was deleted).
-    void removeListRow(int row);
-
-    // Rows fetched from the database since the last query (for measurements and tests).
-    int rowsRead() const { return rowsRead_; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const QVariantList *rowData(int row) const;
-
-    const Database &db_;
-    SqlCondition filter_;
-    bool open_ = false;
-    QString sortField_;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    QList<qint64> ids_;
-    QHash<qint64, QPair<double, double>> amounts_; // id -> (zcyz, zj_jz)
-    double cost_ = 0, net_ = 0;
-    mutable QHash<qint64, QVariantList> cache_;
-    mutable int rowsRead_ = 0;
-};
+// The footer of the grid for a filter, from SQL: number of rows and the sums
+// of zcyz and zj_jz (keys "id", "zcyz", "zj_jz").
+QVariantMap equipmentSums(const Database &db, const SqlCondition &filter);
 
 // The list as the page shows it for a filter: the captions of the given
 // columns (all columns when empty) that are visible, then one line per row

@@ -186,50 +186,39 @@ TEST_F(EquipmentList, SearchDialogCriteria)
 
 TEST_F(EquipmentList, FooterCountsAndSumsTheFilter)
 {
-    EquipmentListModel m(db);
-    m.setFilter({});
-    QVariantMap f = m.footer();
-    EXPECT_EQ(f.value(QStringLiteral("id")).toInt(), 6);
-    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zcyz")).toDouble(), 27100);
-    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zj_jz")).toDouble(), 6200);
-    // A removed row leaves the sums.
-    m.removeListRow(m.rowOfId(2));
-    f = m.footer();
-    EXPECT_EQ(f.value(QStringLiteral("id")).toInt(), 5);
-    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zcyz")).toDouble(), 22100);
-    EXPECT_DOUBLE_EQ(f.value(QStringLiteral("zj_jz")).toDouble(), 1700);
-    m.setFilter(equipmentTreeFilter(child(TreeBranch::Type, QStringLiteral("水泵"))));
-    EXPECT_EQ(m.footer().value(QStringLiteral("id")).toInt(), 3);
-    EXPECT_DOUBLE_EQ(m.footer().value(QStringLiteral("zcyz")).toDouble(), 1100);
-    m.setFilter(quickSearchFilter(QStringLiteral("不存在")));
-    EXPECT_EQ(m.footer().value(QStringLiteral("id")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(m.footer().value(QStringLiteral("zcyz")).toDouble(), 0);
+    const QVariantMap all = equipmentSums(db, {});
+    EXPECT_EQ(all.value(QStringLiteral("id")).toInt(), 6);
+    EXPECT_DOUBLE_EQ(all.value(QStringLiteral("zcyz")).toDouble(), 27100);
+    EXPECT_DOUBLE_EQ(all.value(QStringLiteral("zj_jz")).toDouble(), 6200);
+    const QVariantMap pumps = equipmentSums(db, equipmentTreeFilter(child(TreeBranch::Type, QStringLiteral("水泵"))));
+    EXPECT_EQ(pumps.value(QStringLiteral("id")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(pumps.value(QStringLiteral("zcyz")).toDouble(), 1100);
+    const QVariantMap none = equipmentSums(db, quickSearchFilter(QStringLiteral("不存在")));
+    EXPECT_EQ(none.value(QStringLiteral("id")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(none.value(QStringLiteral("zcyz")).toDouble(), 0);
 }
 
-TEST_F(EquipmentList, ModelReadsLazilyAndSortsByAField)
+TEST_F(EquipmentList, ColumnSortOrdersByTheFieldThenId)
 {
-    EquipmentListModel m(db);
-    EXPECT_FALSE(m.isOpen());
-    m.setFilter({});
-    EXPECT_EQ(m.rowCount(), 6);
-    EXPECT_EQ(m.rowsRead(), 0); // keys only until a row is shown
-    EXPECT_EQ(m.value(0, QStringLiteral("SBNAME")).toString(), QStringLiteral("中国电机"));
-    EXPECT_EQ(m.rowsRead(), 6);
-
-    ASSERT_TRUE(m.setSortField(QStringLiteral("zcyz")));
-    EXPECT_EQ(m.ids(), (QList<qint64>{5, 4, 6, 1, 2, 3})); // null first
-    ASSERT_TRUE(m.setSortField(QStringLiteral("zcyz"), Qt::DescendingOrder));
-    EXPECT_EQ(m.ids(), (QList<qint64>{3, 2, 1, 6, 4, 5}));
+    LazyTableModel m(db, equipmentListSource());
+    m.setCondition({});
+    auto listed = [&] {
+        QList<qint64> out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.idAt(r);
+        return out;
+    };
+    m.setOrder(equipmentOrder(QStringLiteral("ZCYZ")));
+    EXPECT_EQ(listed(), (QList<qint64>{5, 4, 6, 1, 2, 3})); // null first
+    m.setOrder(equipmentOrder(QStringLiteral("zcyz"), Qt::DescendingOrder));
+    EXPECT_EQ(listed(), (QList<qint64>{3, 2, 1, 6, 4, 5}));
     // Equal names keep id order, so merged names stay together.
-    ASSERT_TRUE(m.setSortField(QStringLiteral("sbName")));
+    m.setOrder(equipmentOrder(QStringLiteral("sbName")));
     EXPECT_EQ(m.rowOfId(4) + 1, m.rowOfId(6));
-    EXPECT_FALSE(m.setSortField(QStringLiteral("zcyz desc; drop table tb_sb")));
-    ASSERT_TRUE(m.setSortField(QString()));
-    EXPECT_EQ(m.ids(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
-
-    m.removeListRow(0);
-    EXPECT_EQ(m.idAt(0), 2);
-    EXPECT_EQ(m.rowOfId(1), -1);
+    EXPECT_EQ(equipmentOrder(QStringLiteral("zcyz desc; drop table tb_sb")), QString());
+    m.setOrder(equipmentOrder(QString()));
+    EXPECT_EQ(listed(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m.value(0, QStringLiteral("SBNAME")).toString(), QStringLiteral("中国电机"));
 }
 
 TEST_F(EquipmentList, DeleteTakesEverythingOfTheEquipmentAndNothingElse)

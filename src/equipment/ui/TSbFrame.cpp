@@ -141,13 +141,12 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     }
     layout->addLayout(bar);
 
-    model_ = new equipment::EquipmentListModel(ctx_.data->db(), this);
+    model_ = new LazyTableModel(ctx_.data->db(), equipment::equipmentListSource(), this);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("gridSb"));
     grid_->setColumns(equipment::equipmentColumns());
     grid_->setReadOnly(true);
-    // Count and sums come with the list's keys, so the grid never reads the
-    // whole list.
+    // Count and sums come from SQL, so the grid never reads the whole list.
     grid_->setFooterValues({});
     grid_->setModel(model_);
     layout->addWidget(grid_, 1);
@@ -282,7 +281,7 @@ void TSbFrame::treeNodeClicked(QTreeWidgetItem *item)
 void TSbFrame::applyFilter(const SqlCondition &filter)
 {
     try {
-        model_->setFilter(filter);
+        model_->setCondition(filter);
         ctx_.equipmentFilter = filter;
         refreshFooter();
     } catch (const DbError &e) {
@@ -295,7 +294,7 @@ void TSbFrame::applyFilter(const SqlCondition &filter)
 
 void TSbFrame::refreshFooter()
 {
-    grid_->setFooterValues(model_->footer());
+    grid_->setFooterValues(equipment::equipmentSums(ctx_.data->db(), model_->listCondition()));
 }
 
 void TSbFrame::quickSearch()
@@ -315,14 +314,20 @@ void TSbFrame::sortBy(int gridColumn)
     try {
         if (c.kind == GridColumnKind::RowNumber) {
             // "序号" takes the sort order away: back to the order of ids.
-            model_->setSortField(QString());
+            sortField_.clear();
+            sortOrder_ = Qt::AscendingOrder;
+            model_->setOrder(equipment::equipmentOrder(QString()));
             header->setSortIndicatorShown(false);
         } else {
-            const bool again = model_->sortField().compare(c.key, Qt::CaseInsensitive) == 0;
-            const Qt::SortOrder order = again && model_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                          : Qt::AscendingOrder;
-            if (!model_->setSortField(c.key, order))
+            const bool again = sortField_.compare(c.key, Qt::CaseInsensitive) == 0;
+            const Qt::SortOrder order =
+                again && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+            const QString sql = equipment::equipmentOrder(c.key, order);
+            if (sql.isEmpty())
                 return;
+            sortField_ = c.key;
+            sortOrder_ = order;
+            model_->setOrder(sql);
             header->setSortIndicatorShown(true);
             header->setSortIndicator(gridColumn, order);
         }

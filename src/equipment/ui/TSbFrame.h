@@ -60,7 +60,7 @@ public:
     TQuerySbForm *searchForm();
 
     DataGrid *grid() const { return grid_; }
-    equipment::EquipmentListModel *model() const { return model_; }
+    LazyTableModel *model() const { return model_; }
     QLineEdit *searchBox() const { return searchBox_; }
     QTreeWidget *tree() const { return tree_; }
     QLabel *title() const { return title_; }
@@ -82,7 +82,9 @@ private:
     void runCommand(const QString &actionName, const QString &caption);
 
     DataGrid *grid_ = nullptr;
-    equipment::EquipmentListModel *model_ = nullptr;
+    LazyTableModel *model_ = nullptr;
+    QString sortField_; // empty: the order of ids
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QTreeWidget *tree_ = nullptr;
     QLabel *title_ = nullptr;
     QLineEdit *searchBox_ = nullptr;

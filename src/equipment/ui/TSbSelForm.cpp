@@ -31,7 +31,7 @@ TSbSelForm::TSbSelForm(const Database &db, QWidget *parent) : QDialog(parent), d
     top->addWidget(box_, 1);
     top->addWidget(find);
 
-    model_ = new equipment::EquipmentListModel(db_, this);
+    model_ = new LazyTableModel(db_, equipment::equipmentListSource(), this);
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("gridSb"));
     grid_->setColumns({
@@ -66,7 +66,7 @@ TSbSelForm::~TSbSelForm() = default;
 void TSbSelForm::search(qint64 currentId)
 {
     try {
-        model_->setFilter(equipment::quickSearchFilter(box_->text()));
+        model_->setCondition(equipment::quickSearchFilter(box_->text()));
     } catch (const DbError &e) {
         // The list keeps what it showed; the message says why.
         Prompter::current().inform(e.message());

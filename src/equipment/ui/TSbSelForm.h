@@ -8,9 +8,7 @@ namespace qorvel {
 
 class DataGrid;
 class Database;
-namespace equipment {
-class EquipmentListModel;
-}
+class LazyTableModel;
 
 // "选择设备": the equipment picker of every dialog that lets the user choose
 // one piece of equipment. A grid of name, number and department, a search box
@@ -28,7 +26,7 @@ public:
     qint64 chosenId() const { return chosen_; }
 
     DataGrid *grid() const { return grid_; }
-    equipment::EquipmentListModel *model() const { return model_; }
+    LazyTableModel *model() const { return model_; }
 
     // Installs this picker as the one pickEquipment() shows.
     static void install(const Database &db);
@@ -41,7 +39,7 @@ private:
     const Database &db_;
     QLineEdit *box_ = nullptr;
     DataGrid *grid_ = nullptr;
-    equipment::EquipmentListModel *model_ = nullptr;
+    LazyTableModel *model_ = nullptr;
     qint64 chosen_ = 0;
 };
 

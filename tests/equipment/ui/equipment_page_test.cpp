@@ -44,7 +44,14 @@ struct EquipmentPage : ::testing::Test {
         ASSERT_NE(page, nullptr);
         tree = form->groupTree(NavGroup::Equipment);
     }
-    QList<qint64> listed() const { return page->model()->ids(); }
+    static QList<qint64> ids(const LazyTableModel *m)
+    {
+        QList<qint64> out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->idAt(r);
+        return out;
+    }
+    QList<qint64> listed() const { return ids(page->model()); }
     QTreeWidgetItem *node(int top, int child = -1) const
     {
         QTreeWidgetItem *n = tree->topLevelItem(top);
@@ -301,12 +308,12 @@ TEST_F(EquipmentPage, PickerSearchesAndChooses)
     TSbSelForm f(db);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择设备"));
     f.search();
-    EXPECT_EQ(f.model()->ids(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(EquipmentPage::ids(f.model()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     auto *box = f.findChild<QLineEdit *>(QStringLiteral("editSearch"));
     EXPECT_EQ(box->placeholderText(), QStringLiteral("输入名称、编号或型号查询..."));
     box->setText(QStringLiteral("Y2")); // models of 1 and 6, number of 3
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(f.model()->ids(), (QList<qint64>{1, 3, 6}));
+    EXPECT_EQ(EquipmentPage::ids(f.model()), (QList<qint64>{1, 3, 6}));
 
     box->setText(QStringLiteral("不存在"));
     f.search();
