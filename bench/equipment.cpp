@@ -24,28 +24,13 @@
 #include <functional>
 
 using namespace qorvel;
+using bench::report;
+using bench::timeMs;
 using namespace qorvel::equipment;
 
 namespace {
 
 constexpr int kScreenRows = 30;
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-void report(const char *what, const std::function<void()> &f, int runs = 7)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i)
-        ms << timeMs(f);
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %8.2f ms   max %8.2f ms\n", what, ms[ms.size() / 2], ms.last());
-}
 
 // What the page does when a node is clicked: keys of the list, footer count
 // and sums, and the rows of the first screen.

@@ -69,4 +69,15 @@ QString Args::leftoverOption() const
     return QString();
 }
 
+void printTabSeparated(QTextStream &out, const QList<QStringList> &lines)
+{
+    for (const QStringList &line : lines) {
+        QStringList cells = line;
+        for (QString &c : cells)
+            c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '))
+                .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        out << cells.join(QLatin1Char('\t')) << "\n";
+    }
+}
+
 } // namespace qorvel::cli

@@ -29,6 +29,10 @@ struct Registrar {
     explicit Registrar(Command c) { registerCommand(std::move(c)); }
 };
 
+// Prints lines of cells separated by tabs, one line each; a tab or line break
+// inside a cell becomes a space so that it cannot split the line.
+void printTabSeparated(QTextStream &out, const QList<QStringList> &lines);
+
 // Opens an existing database file for a subcommand; writes a clear message to
 // err and returns false when it cannot.
 bool openDatabase(const QString &file, DataModule &dm, QTextStream &err);

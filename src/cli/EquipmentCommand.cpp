@@ -171,14 +171,7 @@ int runList(const QStringList &argList, QTextStream &out, QTextStream &err)
                 out << id << "\n";
             return Ok;
         }
-        for (const QStringList &line : equipment::equipmentText(dm.db(), filter)) {
-            QStringList cells = line;
-            // A tab or line break inside a value would split the line.
-            for (QString &c : cells)
-                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out << cells.join(QLatin1Char('\t')) << "\n";
-        }
+        printTabSeparated(out, equipment::equipmentText(dm.db(), filter));
         return Ok;
     } catch (const DbError &e) {
         err << e.message() << "\n";

@@ -53,14 +53,7 @@ static int runLedger(const QStringList &argList, QTextStream &out, QTextStream &
             node.hasChildren = data::CountOf(dm.db(), QStringLiteral("tb_dwTree"), QStringLiteral("id"),
                                              QStringLiteral("PID=?"), {node.departmentId}) > 0;
         }
-        for (const QStringList &line : energy::ledgerText(dm.db(), energy::ledgerFilter(node))) {
-            QStringList cells = line;
-            // A tab or line break inside a note would split the line.
-            for (QString &c : cells)
-                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '))
-                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out << cells.join(QLatin1Char('\t')) << "\n";
-        }
+        printTabSeparated(out, energy::ledgerText(dm.db(), energy::ledgerFilter(node)));
         return Ok;
     } catch (const DbError &e) {
         err << e.message() << "\n";

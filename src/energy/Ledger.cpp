@@ -156,28 +156,9 @@ std::optional<Period> LedgerModel::lastPeriod() const
 
 QList<QStringList> ledgerText(const Database &db, const SqlCondition &filter)
 {
-    const QList<GridColumn> cols = ledgerColumns();
-    QList<QStringList> out;
-    QStringList captions;
-    for (const GridColumn &c : cols)
-        if (c.visible)
-            captions << c.caption;
-    out << captions;
     LedgerModel m(db);
     m.setCondition(filter);
-    for (int r = 0; r < m.rowCount(); ++r) {
-        QStringList cells;
-        for (const GridColumn &c : cols) {
-            if (!c.visible)
-                continue;
-            if (c.kind == GridColumnKind::RowNumber)
-                cells << QString::number(r + 1);
-            else
-                cells << gridDisplayText(m.value(r, c.key), c);
-        }
-        out << cells;
-    }
-    return out;
+    return gridText(ledgerColumns(), m.rowCount(), [&m](int row, const QString &key) { return m.value(row, key); });
 }
 
 } // namespace qorvel::energy

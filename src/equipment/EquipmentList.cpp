@@ -244,28 +244,10 @@ QVariantMap equipmentSums(const Database &db, const SqlCondition &filter)
 
 QList<QStringList> equipmentText(const Database &db, const SqlCondition &filter, const QList<GridColumn> &columns)
 {
-    const QList<GridColumn> cols = columns.isEmpty() ? equipmentColumns() : columns;
-    QList<QStringList> out;
-    QStringList captions;
-    for (const GridColumn &c : cols)
-        if (c.visible)
-            captions << c.caption;
-    out << captions;
     LazyTableModel m(db, equipmentListSource());
     m.setCondition(filter);
-    for (int r = 0; r < m.rowCount(); ++r) {
-        QStringList cells;
-        for (const GridColumn &c : cols) {
-            if (!c.visible)
-                continue;
-            if (c.kind == GridColumnKind::RowNumber)
-                cells << QString::number(r + 1);
-            else
-                cells << gridDisplayText(m.value(r, c.key), c);
-        }
-        out << cells;
-    }
-    return out;
+    return gridText(columns.isEmpty() ? equipmentColumns() : columns, m.rowCount(),
+                    [&m](int row, const QString &key) { return m.value(row, key); });
 }
 
 QList<qint64> equipmentIds(const Database &db, const SqlCondition &filter)

@@ -149,4 +149,28 @@ QString gridDisplayText(const QVariant &value, const GridColumn &column)
 
 bool gridNumericValue(const QVariant &value, double *out) { return numericValueImpl(value, out); }
 
+QList<QStringList> gridText(const QList<GridColumn> &columns, int rows,
+                            const std::function<QVariant(int row, const QString &key)> &value)
+{
+    QList<QStringList> out;
+    QStringList captions;
+    for (const GridColumn &c : columns)
+        if (c.visible)
+            captions << c.caption;
+    out << captions;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (const GridColumn &c : columns) {
+            if (!c.visible)
+                continue;
+            if (c.kind == GridColumnKind::RowNumber)
+                cells << QString::number(r + 1);
+            else
+                cells << gridDisplayText(value(r, c.key), c);
+        }
+        out << cells;
+    }
+    return out;
+}
+
 } // namespace qorvel

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace qorvel {
 
@@ -59,5 +62,11 @@ QString gridDisplayText(const QVariant &value, const GridColumn &column);
 bool gridNumericValue(const QVariant &value, double *out);
 // Whether the value holds a number type (not text that reads as a number).
 bool isNumericVariant(const QVariant &value);
+
+// A list as a grid shows it, for the command line: the captions of the
+// visible columns, then one line per row with the cells' texts (row numbers
+// in RowNumber columns). value(row, key) gives a row's field.
+QList<QStringList> gridText(const QList<GridColumn> &columns, int rows,
+                            const std::function<QVariant(int row, const QString &key)> &value);
 
 } // namespace qorvel
