@@ -3,7 +3,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 
 #include <QFile>
 #include <QLocale>
@@ -67,7 +67,7 @@ UpgradeOutcome upgradeDatabase(const Database &db, const QString &appFolder, con
 
     const QString backup = upgradeBackupFile(appFolder, today);
     QString why;
-    if (maintenance::BackupDatabase(db, backup, &why))
+    if (dbmaint::BackupDatabase(db, backup, &why))
         out.backupFile = backup;
     else
         out.log << QStringLiteral("升级前备份失败：%1").arg(why);

@@ -31,7 +31,8 @@ void straightLine(const DepreciationPlan &p, int h, DepreciationResult &r)
 void sumOfYearsDigits(const DepreciationPlan &p, double D, int y, int m, DepreciationResult &r)
 {
     const int n = p.years;
-    const int S = n * (n + 1) / 2;
+    // In 64 bits: n(n+1)/2 leaves an int from 46,341 years on.
+    const qint64 S = qint64(n) * (n + 1) / 2;
     // Completed years, each rounded to cents on its own.
     double L = 0;
     for (int k = 1; k <= y; ++k)
@@ -115,6 +116,19 @@ QVariant toVariant(const std::optional<double> &v)
 }
 
 } // namespace
+
+QString DepreciationInputProblem(const DepreciationPlan &plan, qint64 months)
+{
+    if (plan.years < 0 || plan.years > kMaxDepreciationYears)
+        return QStringLiteral("折旧年限应在 0 到 %1 年之间：%2").arg(kMaxDepreciationYears).arg(plan.years);
+    if (!std::isfinite(plan.cost) || std::fabs(plan.cost) > kMaxDepreciationCost)
+        return QStringLiteral("资产原值超出范围（绝对值不能超过 1000000000000）：%1").arg(plan.cost, 0, 'g', 6);
+    if (!std::isfinite(plan.residualRate) || plan.residualRate < 0 || plan.residualRate > 100)
+        return QStringLiteral("净残率应在 0 到 100 之间：%1").arg(plan.residualRate, 0, 'g', 6);
+    if (months < -kMaxDepreciationMonths || months > kMaxDepreciationMonths)
+        return QStringLiteral("月数应在 -%1 到 %1 之间：%2").arg(kMaxDepreciationMonths).arg(months);
+    return QString();
+}
 
 int ElapsedMonths(QDate purchase, QDate today)
 {
@@ -235,7 +249,10 @@ DepreciationPlan PlanOf(const DepreciationRow &row)
     p.method = static_cast<int>(data::NullToZero(row.zj_ff));
     p.cost = data::NullToZero(row.zcyz);
     p.residualRate = data::NullToZero(row.zj_jcl);
-    p.years = static_cast<int>(data::NullToZero(row.zj_nx));
+    // A stored period beyond any int is no period: converting it would be
+    // undefined, and the row keeps what it stores.
+    const double years = data::NullToZero(row.zj_nx);
+    p.years = std::isfinite(years) && std::fabs(years) < 1e9 ? static_cast<int>(years) : 0;
     return p;
 }
 

@@ -141,17 +141,22 @@ NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress, const Net
                 progress->setValue(i + 1);
         }
         update.finish();
+        if (result.outlived > 0) {
+            const QString file =
+                QDir::cleanPath(options.logFile.isEmpty() ? dm.appFolder() + kNetValueLogName : options.logFile);
+            if (!writeLog(file, log, &result.logError)) {
+                // Rolled back by the transaction's end.
+                result.changed = 0;
+                result.logError += QStringLiteral("\n资产净值未更新（数据库未作改动）。");
+                return result;
+            }
+            result.logFile = file;
+        }
         tx.commit();
     }
 
-    if (result.outlived > 0) {
-        const QString file = QDir::cleanPath(dm.appFolder() + kNetValueLogName);
-        if (writeLog(file, log, &result.logError)) {
-            result.logFile = file;
-            if (options.openLog)
-                FileDialogs::current().openWithAssociatedProgram(file);
-        }
-    }
+    if (!result.logFile.isEmpty() && options.openLog)
+        FileDialogs::current().openWithAssociatedProgram(result.logFile);
     return result;
 }
 
@@ -194,9 +199,12 @@ bool UpdateNetValues(DataModule &dm, Progress *progress)
         if (!Prompter::current().confirm(question))
             return false;
         const NetValueRunResult r = RefreshNetValues(dm, progress);
-        WriteLastNetValueRun(dm.db(), today);
-        if (!r.logError.isEmpty())
+        if (!r.logError.isEmpty()) {
+            // Nothing was changed: the run is not recorded.
             Prompter::current().inform(r.logError);
+            return false;
+        }
+        WriteLastNetValueRun(dm.db(), today);
         return true;
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());

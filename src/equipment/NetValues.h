@@ -27,12 +27,17 @@ struct NetValueRunOptions {
     // Open the written log with the associated program (the application
     // does; the command line does not).
     bool openLog = true;
+    // Where the log goes; empty: "资产净值更新.log" in the application folder.
+    QString logFile;
 };
 
 // The bulk net-value run over every depreciating equipment row, as of
 // Clock::current().today(). All updates go in one transaction: a database
 // error rolls them all back and is thrown as DbError. When rows are past their
-// period (by calendar years) the log is written and opened.
+// period (by calendar years) the log is written before the commit: the log
+// and the changes are one job, so a log that cannot be written rolls the
+// changes back (logError says why, changed is 0) and the log is opened only
+// once the changes are in.
 NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress);
 NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress, const NetValueRunOptions &options);
 

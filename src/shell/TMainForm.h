@@ -108,6 +108,9 @@ private:
     QWidget *makePlaceholder(const Group &g);
     QStringList energyTypeNames() const;
     void restartProgram(bool saveSettings);
+    // After a maintenance job refused or failed: opens the database again and
+    // shows the message; restarts when the database cannot be opened.
+    bool reopenAfterRefusal(const QString &message);
 
     DataModule &dm_;
     ShellContext ctx_;

@@ -1,4 +1,4 @@
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "data/Upgrade.h"
 #include "support/TestDb.h"
 
@@ -79,7 +79,11 @@ TEST(Upgrade, StoredVersionCases)
 
         EXPECT_EQ(QFileInfo::exists(backup), c.backup);
         if (c.backup) {
-            EXPECT_TRUE(maintenance::CheckDatabase(backup).sound());
+            // Intact and complete in its tables (some cases hold columns a
+            // real database of that version would not lack).
+            const dbmaint::CheckReport r = dbmaint::CheckDatabase(backup);
+            EXPECT_TRUE(r.integrityOk());
+            EXPECT_TRUE(r.missingTables.isEmpty());
             // The backup holds the database as it was before the change.
             Database b;
             ASSERT_TRUE(b.open(backup));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace qorvel;
@@ -302,3 +303,51 @@ TEST(RecalculateDepreciation, WorksOnARecordWhateverTheCaseOfItsFieldNames)
 }
 
 } // namespace
+
+TEST(Depreciation, SumOfYearsOfLongPeriodsStaysWithinTheCost)
+{
+    // n(n+1)/2 leaves an int from 46,341 years on; a stored period that long
+    // must still give amounts between 0 and the cost.
+    for (const int n : {46340, 46341, 100000, 2000000000}) {
+        const DepreciationPlan plan{SumOfYearsDigits, 12000, 5, n};
+        const DepreciationResult r = DepreciationAfterMonths(plan, 25);
+        ASSERT_TRUE(r.accumulated && r.netValue) << n;
+        EXPECT_GE(*r.accumulated, 0) << n;
+        EXPECT_LE(*r.accumulated, 12000) << n;
+        EXPECT_NEAR(*r.accumulated + *r.netValue, 12000, 1e-6) << n;
+    }
+}
+
+TEST(Depreciation, TypedPlansOutOfRangeAreRefused)
+{
+    struct Case {
+        DepreciationPlan plan;
+        qint64 months;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {{StraightLine, 12000, 5, 10}, 12, ""},
+        {{StraightLine, 12000, 5, 100}, 1200, ""},
+        {{StraightLine, 12000, 5, 101}, 12, "折旧年限"},
+        {{StraightLine, 12000, 5, -1}, 12, "折旧年限"},
+        {{StraightLine, 1e308, 5, 10}, 12, "资产原值"},
+        {{StraightLine, std::numeric_limits<double>::infinity(), 5, 10}, 12, "资产原值"},
+        {{StraightLine, 12000, std::nan(""), 10}, 12, "净残率"},
+        {{StraightLine, 12000, 150, 10}, 12, "净残率"},
+        {{StraightLine, 12000, 5, 10}, 2000000000, "月数"},
+        {{StraightLine, 12000, 5, 10}, -1201, "月数"},
+    };
+    for (const Case &c : cases) {
+        const QString problem = DepreciationInputProblem(c.plan, c.months);
+        if (*c.message == 0)
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.message))) << c.message << " / " << problem.toStdString();
+    }
+    // A stored period no int holds is no period: the row keeps its values.
+    DepreciationRow row;
+    row.zj_ff = 1;
+    row.zcyz = 12000;
+    row.zj_nx = 1e12;
+    row.gmsj = QStringLiteral("2020-01-01");
+    EXPECT_EQ(PlanOf(row).years, 0);
+}

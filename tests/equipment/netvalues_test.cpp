@@ -401,6 +401,11 @@ TEST(DepreciationCli, RefusesBadInput)
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5"},
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months", "1.5"},
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months", "1", "x"},
+        {"depreciation", "--method", "2", "--cost", "1", "--residual", "0", "--years", "2000000000", "--months",
+         "2000000000"},
+        {"depreciation", "--method", "1", "--cost", "1e308", "--residual", "0", "--years", "5", "--months", "1"},
+        {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months",
+         "99999999999"},
     };
     for (const QStringList &args : cases) {
         QString out, err;
@@ -410,7 +415,7 @@ TEST(DepreciationCli, RefusesBadInput)
     }
 }
 
-TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabaseFolder)
+TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabase)
 {
     TestDb t(false);
     // Dates far enough back that the outcome does not depend on today.
@@ -420,7 +425,8 @@ TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabaseFolder)
         addEquipment(t.db(), QStringLiteral("风机"), {2, 900, 3, 100, QStringLiteral("2000-01-01")});
     QString out, err;
     ASSERT_EQ(0, test::runCli({"net-values", t.dbFile()}, &out, &err)) << err.toStdString();
-    const QString log = QDir::cleanPath(logPath(t));
+    // The command line writes the log beside the database.
+    const QString log = QDir::cleanPath(t.folder() + QStringLiteral("Db/") + kNetValueLogName);
     EXPECT_EQ(QStringLiteral("changed 2\noutlived 1\nlog %1\n").arg(QDir::toNativeSeparators(log)), out);
     EXPECT_TRUE(QFile::exists(log));
     EXPECT_FALSE(stored(t.db(), young).lj.isNull());
@@ -431,10 +437,40 @@ TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabaseFolder)
     EXPECT_TRUE(out.startsWith(QStringLiteral("changed 0\noutlived 1\n")));
 }
 
+TEST(NetValuesCli, TheLogAndTheChangesAreOneJob)
+{
+    TestDb t(false);
+    const qint64 old = addEquipment(t.db(), QStringLiteral("锅炉"), {1, 12000, 5, 5, QStringLiteral("2000-01-01")});
+    QString out, err;
+    // A log that cannot be written: nothing is changed, and the run fails.
+    const QString blocked = t.folder() + QStringLiteral("folder.log");
+    QDir().mkpath(blocked);
+    EXPECT_EQ(1, test::runCli({"net-values", t.dbFile(), "--log", blocked}, &out, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("数据库未作改动"))) << err.toStdString();
+    EXPECT_TRUE(stored(t.db(), old).jsm.isNull());
+    // --log says where it goes.
+    const QString chosen = t.folder() + QStringLiteral("logs-here.log");
+    EXPECT_EQ(0, test::runCli({"net-values", t.dbFile(), "--log", chosen}, &out, &err)) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_FALSE(stored(t.db(), old).jsm.isNull());
+    EXPECT_EQ(2, test::runCli({"net-values", t.dbFile(), "--log"}, &out, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("缺少值")));
+
+    // The application's run: the date of the run is not recorded either.
+    setOutputs(t.db(), old, QVariant(), QVariant(), QVariant(), QVariant());
+    t.dm().setAppFolder(t.folder() + QStringLiteral("app"));
+    QDir().mkpath(t.dm().appFolder() + kNetValueLogName);
+    t.prompter.answers = {true};
+    EXPECT_FALSE(UpdateNetValues(t.dm(), nullptr));
+    EXPECT_TRUE(stored(t.db(), old).jsm.isNull());
+    EXPECT_EQ(0, jzgxRows(t.db()));
+    EXPECT_TRUE(t.prompter.informed.last().contains(QStringLiteral("数据库未作改动")));
+}
+
 TEST(NetValuesCli, ReportsAMissingDatabaseAndAFailedRun)
 {
     QString out, err;
-    EXPECT_EQ(1, test::runCli({"net-values", QStringLiteral("/nonexistent/Db/Ny.db")}, &out, &err));
+    EXPECT_EQ(2, test::runCli({"net-values", QStringLiteral("/nonexistent/Db/Ny.db")}, &out, &err));
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(2, test::runCli({"net-values"}, &out, &err));
 

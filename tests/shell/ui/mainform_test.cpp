@@ -1,5 +1,5 @@
 #include "admin/Operators.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "equipment/EquipmentList.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
@@ -395,7 +395,7 @@ TEST(MainForm, BackupAndRestoreFromTheMenu)
     t.files.nextNames = {backup};
     s.form.findChild<QAction *>(QStringLiteral("actBackup"))->trigger();
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("备份完成!"));
-    EXPECT_TRUE(maintenance::BackupFileProblem(backup).isEmpty());
+    EXPECT_TRUE(dbmaint::BackupFileProblem(backup).isEmpty());
 
     // A backup that cannot be written says so.
     QDir().mkpath(t.folder() + QStringLiteral("dir.nydb"));
@@ -422,7 +422,11 @@ TEST(MainForm, BackupAndRestoreFromTheMenu)
     t.db().exec(QStringLiteral("DELETE FROM tb_gly"));
     t.files.nextNames = {backup};
     s.form.restoreDatabase();
-    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("恢复完成！软件将重启。"));
+    // The completion message says where the replaced database was kept.
+    const QString kept = t.folder() + QStringLiteral("自动备份/2026-12-12恢复前备份.bak");
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("恢复完成！软件将重启。\n原数据库已保存为：%1")
+                                              .arg(QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(s.restarts, 1);
     EXPECT_FALSE(s.form.isVisible());
     Database reopened;
@@ -466,11 +470,51 @@ TEST(MainForm, ReinitialiseDeletesTheDatabaseAfterTheTick)
         dlg->findChild<QCheckBox *>(QStringLiteral("chkConfirm"))->setChecked(true);
         clickButton(dlg, "btnOk");
     });
+    // Without the template the database is not deleted: the next start
+    // could not make a new one.
+    s.form.reinitialiseDatabase();
+    EXPECT_TRUE(QFileInfo::exists(t.dbFile()));
+    EXPECT_TRUE(t.prompter.informed.last().contains(QStringLiteral("数据库模板文件丢失")));
+    EXPECT_TRUE(t.db().isOpen());
+    EXPECT_EQ(s.restarts, 0);
+
+    ASSERT_TRUE(QFile::copy(test::emptyDbTemplate(), t.folder() + QStringLiteral("Db/Empty.db")));
     s.form.reinitialiseDatabase();
     EXPECT_FALSE(QFileInfo::exists(t.dbFile()));
-    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("数据已清除，软件将重启并初始化。"));
+    const QString kept = t.folder() + QStringLiteral("自动备份/2026-12-12初始化前备份.bak");
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("数据已清除，软件将重启并初始化。\n原数据库已保存为：%1")
+                                              .arg(QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(s.restarts, 1);
     EXPECT_FALSE(s.form.savesSettingsOnClose());
+}
+
+TEST(MainForm, MaintenanceRefusedWhileAnotherProgramHasTheDatabaseAndAFailedRestartIsReported)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    const QString backup = t.folder() + QStringLiteral("b.nydb");
+    ASSERT_TRUE(dbmaint::BackupDatabase(t.db(), backup, nullptr));
+    {
+        // Another running program holds the database.
+        dbmaint::DatabaseLock other(t.dbFile());
+        ASSERT_TRUE(other.tryLock());
+        t.prompter.answers = {true};
+        s.form.compactDatabase();
+        EXPECT_TRUE(t.prompter.informed.last().contains(QStringLiteral("正在被 Qorvel 使用")))
+            << t.prompter.informed.last().toStdString();
+        t.files.nextNames = {backup};
+        s.form.restoreDatabase();
+        EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("未恢复数据")));
+        EXPECT_TRUE(t.db().isOpen());
+        EXPECT_EQ(s.restarts, 0);
+    }
+    // The program cannot start itself again: the user hears it.
+    s.form.setRestarter([] { return false; });
+    t.prompter.answers = {true};
+    s.form.compactDatabase();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("软件未能自动重新启动，请手动启动 Qorvel。"));
 }
 
 TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
