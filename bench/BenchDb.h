@@ -5,9 +5,13 @@
 #include "data/DataModule.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QList>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace qorvel::bench {
 
@@ -35,6 +39,25 @@ inline bool openTemplateCopy(const QString &templ, const QString &folder, DataMo
     }
     dm.setAppFolder(folder);
     return true;
+}
+
+// Milliseconds one call takes.
+inline double timeMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Runs f several times and prints the median and the slowest time.
+inline void report(const char *what, const std::function<void()> &f, int runs = 7)
+{
+    QList<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms << timeMs(f);
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-58s median %8.2f ms   max %8.2f ms\n", what, ms[ms.size() / 2], ms.last());
 }
 
 } // namespace qorvel::bench

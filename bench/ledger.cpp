@@ -27,27 +27,12 @@
 #include <functional>
 
 using namespace qorvel;
+using bench::report;
+using bench::timeMs;
 
 namespace {
 
 constexpr int kScreenRows = 30;
-
-double timeMs(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
-
-void report(const char *what, const std::function<void()> &f, int runs = 7)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i)
-        ms << timeMs(f);
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-58s median %8.2f ms   max %8.2f ms\n", what, ms[ms.size() / 2], ms.last());
-}
 
 // What the page does when a node is clicked: keys of the list, footer sums,
 // and the rows of the screen that shows the current (last) row.

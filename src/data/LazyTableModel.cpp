@@ -51,6 +51,13 @@ void LazyTableModel::setCondition(const SqlCondition &condition)
     requery();
 }
 
+void LazyTableModel::setOrder(const QString &order)
+{
+    source_.order = order;
+    if (open_)
+        requery();
+}
+
 void LazyTableModel::requery()
 {
     beginResetModel();

@@ -47,6 +47,11 @@ public:
     const SqlCondition &condition() const { return condition_; }
     // Runs the current condition again. Throws DbError.
     void requery();
+    // Changes the ORDER BY text (a column sort of the page) and, when the
+    // list is open, reads it again. The text comes from the code, never from
+    // the user. Throws DbError.
+    void setOrder(const QString &order);
+    const QString &order() const { return source_.order; }
 
     qint64 idAt(int row) const;
     int rowOfId(qint64 id) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqlCondition.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -18,6 +20,12 @@ struct ShellContext {
     // FilterDepartmentId: the current department, chosen in the equipment or
     // ledger tree; the preset department of new records.
     qint64 filterDepartmentId = 0;
+    // EquipmentFilter: the condition of the equipment list now shown (set by
+    // the equipment tree, the quick search and the search dialog), and the id
+    // of its current row (0 when the list is empty). Read by the commands of
+    // the equipment page that other subsystems provide.
+    SqlCondition equipmentFilter;
+    qint64 currentEquipmentId = 0;
     // The shared wait box for long work (shown with WaitBoxScope).
     TMesBarForm *waitBox = nullptr;
 };

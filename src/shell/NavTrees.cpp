@@ -15,34 +15,11 @@ QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &caption)
     return item;
 }
 
-void ensureTopNodes(QTreeWidget *tree, const QStringList &captions)
-{
-    bool same = tree->topLevelItemCount() == captions.size();
-    for (int i = 0; same && i < captions.size(); ++i)
-        same = tree->topLevelItem(i)->text(0) == captions.at(i);
-    if (same)
-        return;
-    tree->clear();
-    for (const QString &c : captions) {
-        auto *item = new QTreeWidgetItem(tree);
-        item->setText(0, c);
-    }
-}
-
 void replaceChildren(QTreeWidgetItem *parent, const QStringList &captions)
 {
     qDeleteAll(parent->takeChildren());
     for (const QString &c : captions)
         node(parent, c);
-}
-
-QStringList dictionary(const Database &db, const QString &group, int limit = -1)
-{
-    QStringList items;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID=? ORDER BY ord"), {group});
-    while (q.next() && (limit < 0 || items.size() < limit))
-        items << q.value(0).toString();
-    return items;
 }
 
 void selectFirst(QTreeWidget *tree)
@@ -52,12 +29,6 @@ void selectFirst(QTreeWidget *tree)
 }
 } // namespace
 
-const QStringList &equipmentTreeNodes()
-{
-    static const QStringList n = {QStringLiteral("所有设备"),     QStringLiteral("按部门"),
-                                  QStringLiteral("按使用状态"),   QStringLiteral("按设备类型"),
-                                  QStringLiteral("按设备标识"),   QStringLiteral("主要能耗种类"),
-                                  QStringLiteral("自定义搜索")};
     return n;
 }
 
@@ -70,15 +41,6 @@ QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption)
     return nullptr;
 }
 
-void LoadEquipmentTree(QTreeWidget *tree, const Database &db, const QStringList &energyTypeNames)
-{
-    tree->setUpdatesEnabled(false);
-    ensureTopNodes(tree, equipmentTreeNodes());
-    LoadDepartmentNodes(tree, topNode(tree, QStringLiteral("按部门")), db);
-    replaceChildren(topNode(tree, QStringLiteral("按使用状态")), dictionary(db, QStringLiteral("使用状况")));
-    replaceChildren(topNode(tree, QStringLiteral("按设备类型")), dictionary(db, QStringLiteral("设备类型")));
-    replaceChildren(topNode(tree, QStringLiteral("按设备标识")), dictionary(db, QStringLiteral("设备标识"), 4));
-    replaceChildren(topNode(tree, QStringLiteral("主要能耗种类")), energyTypeNames);
     selectFirst(tree);
     tree->setUpdatesEnabled(true);
 }

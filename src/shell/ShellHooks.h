@@ -28,9 +28,13 @@ struct ShellStepRegistrar {
 // Main-menu commands that belong to other subsystems, by the object name of
 // their menu action ("actImportExcel", "actTemplateManage",
 // "actEditLabelTemplate", "actViewTemplates", "actEditListTemplate",
-// "actSpareParts", "actRepairs",
-// "actDocuments"). An action without a command tells the user that the
-// function is not available yet.
+// "actSpareParts", "actRepairs", "actDocuments"), and the equipment page's
+// commands that other subsystems provide: "actSbList" ("设备清单"),
+// "actSbLabel" ("设备标签"), "actSbWordTemplate" ("按Word模板输出"),
+// "actSbExcelTemplate" ("按Excel模板输出") and "actSbRepairs" ("维修"); these
+// read ShellContext::equipmentFilter and currentEquipmentId, and the page
+// reads its list again afterwards. An action without a command tells the user
+// that the function is not available yet.
 using MenuCommand = std::function<void(ShellContext &)>;
 void registerMenuCommand(const QString &actionName, MenuCommand command);
 MenuCommand menuCommand(const QString &actionName);

@@ -308,8 +308,6 @@ void TMainForm::rebuildEquipmentTree()
         if (navPageFactory(g.id)) {
             ensurePage(g);
             navPage(g)->buildTree(g.tree);
-        } else {
-            LoadEquipmentTree(g.tree, dm_.db(), energyTypeNames());
         }
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());

@@ -1,6 +1,7 @@
 #include "admin/Operators.h"
 #include "data/DbMaintenance.h"
 #include "metering/Meters.h"
+#include "equipment/EquipmentList.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
 #include "shell/ShellHooks.h"
@@ -349,7 +350,7 @@ TEST(MainForm, NavigationGroupsTreesAndFrames)
 
     // The equipment tree is built before the login, with its fixed nodes.
     QTreeWidget *eq = s.form.groupTree(NavGroup::Equipment);
-    EXPECT_EQ(topCaptions(eq), equipmentTreeNodes());
+    EXPECT_EQ(topCaptions(eq), equipment::equipmentTreeCaptions());
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))), QStringList{QStringLiteral("总厂")});
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按部门"))->child(0)), QStringList{QStringLiteral("一车间")});
     EXPECT_EQ(childCaptions(topNode(eq, QStringLiteral("按使用状态"))).first(), QStringLiteral("在用"));

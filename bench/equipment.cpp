@@ -1,0 +1,134 @@
+// Equipment page figures over a large register.
+//
+//   build/bench/bench_equipment [Empty.db] [equipment]
+//
+// Copies the template into a temporary folder, generates the demonstration
+// data with 100,000 pieces of equipment by default (as "qorvel-cli demo
+// --equipment" does), then times what the equipment page does for its first
+// screen (list keys, footer count and sums, the rows of the first screen) for
+// every kind of tree node, the quick search, the search dialog, a column sort,
+// the delete of one piece of equipment and the loading of the eight shared
+// suggestion lists.
+
+#include "BenchDb.h"
+#include "data/DemoData.h"
+#include "data/SuggestionLists.h"
+#include "equipment/EquipmentList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace qorvel;
+using bench::report;
+using bench::timeMs;
+using namespace qorvel::equipment;
+
+namespace {
+
+constexpr int kScreenRows = 30;
+
+// What the page does when a node is clicked: keys of the list, footer count
+// and sums, and the rows of the first screen.
+int firstScreen(const Database &db, const SqlCondition &f, const QString &sort = QString())
+{
+    LazyTableModel m(db, equipmentListSource());
+    if (!sort.isEmpty())
+        m.setOrder(equipmentOrder(sort));
+    m.setCondition(f);
+    equipmentSums(db, f);
+    for (int r = 0; r < std::min(kScreenRows, m.rowCount()); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            m.data(m.index(r, c), Qt::DisplayRole);
+    return m.rowCount();
+}
+
+EquipmentNode child(TreeBranch b, const QString &caption, int position = 0)
+{
+    EquipmentNode n;
+    n.branch = b;
+    n.top = false;
+    n.caption = caption;
+    n.position = position;
+    return n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString templ = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bench::defaultTemplate();
+    const int total = argc > 2 ? std::atoi(argv[2]) : 100000;
+    QTemporaryDir dir;
+    DataModule dm;
+    if (!bench::openTemplateCopy(templ, dir.path(), dm))
+        return 1;
+    Database &db = dm.db();
+
+    DemoOptions o;
+    o.departments = 200;
+    o.years = 1;
+    o.equipment = total;
+    o.replace = true;
+    QElapsedTimer gen;
+    gen.start();
+    const DemoCounts counts = generateDemoData(db, o);
+    std::printf("generated %d pieces of equipment (%d maintenance records, %d meters) in %.1f s\n", counts.equipment,
+                counts.maintenance, counts.meters, gen.elapsed() / 1000.0);
+    db.exec(QStringLiteral("ANALYZE"));
+
+    const qint64 topDept = db.scalar(QStringLiteral("SELECT ID FROM tb_dwTree WHERE PID=0 ORDER BY ID LIMIT 1"))
+                               .toLongLong();
+    EquipmentNode dept = child(TreeBranch::Department, QString());
+    dept.departmentId = topDept;
+    dept.dwIndex = departmentCode(db, topDept);
+    const qint64 leafDept =
+        db.scalar(QStringLiteral("SELECT ID FROM tb_dwTree WHERE ID NOT IN (SELECT PID FROM tb_dwTree) LIMIT 1"))
+            .toLongLong();
+    EquipmentNode leaf = child(TreeBranch::Department, QString());
+    leaf.departmentId = leafDept;
+    leaf.dwIndex = departmentCode(db, leafDept);
+
+    std::printf("\nfirst screen = list keys + footer count and sums + the first %d rows\n", kScreenRows);
+    const struct {
+        const char *what;
+        SqlCondition filter;
+    } nodes[] = {
+        {"\"所有设备\"", equipmentTreeFilter(EquipmentNode{})},
+        {"a top-level department (subtree)", equipmentTreeFilter(dept)},
+        {"a department without children", equipmentTreeFilter(leaf)},
+        {"a usage state (\"在用\")", equipmentTreeFilter(child(TreeBranch::State, QStringLiteral("在用")))},
+        {"an equipment type (\"水泵\")", equipmentTreeFilter(child(TreeBranch::Type, QStringLiteral("水泵")))},
+        {"the third mark", equipmentTreeFilter(child(TreeBranch::Mark, QString(), 2))},
+        {"an energy type (\"电\")", equipmentTreeFilter(child(TreeBranch::Energy, QStringLiteral("电")))},
+        {"quick search \"空压\"", quickSearchFilter(QStringLiteral("空压"))},
+        {"quick search by initials \"lx\"", quickSearchFilter(QStringLiteral("lx"))},
+        {"search dialog (name, marks, cost > 100000, bought from 2015)",
+         equipmentSearchFilter(EquipmentSearch{.name = QStringLiteral("泵"),
+                                               .marks = 5,
+                                               .costCompare = AmountCompare::Greater,
+                                               .cost = 100000,
+                                               .boughtFrom = QDate(2015, 1, 1)})},
+    };
+    for (const auto &n : nodes) {
+        const int rows = firstScreen(db, n.filter);
+        const QByteArray label = QStringLiteral("%1 (%2 rows)").arg(QString::fromUtf8(n.what)).arg(rows).toUtf8();
+        report(label.constData(), [&] { firstScreen(db, n.filter); });
+    }
+    report("sort all by 资产原值", [&] { firstScreen(db, {}, QStringLiteral("zcyz")); });
+    report("sort all by 设备名称", [&] { firstScreen(db, {}, QStringLiteral("sbName")); });
+    report("load the eight suggestion lists", [&] {
+        SuggestionLists lists;
+        lists.reloadAll(db);
+    });
+    report("delete one piece of equipment with its records", [&] {
+        const qint64 id = db.scalar(QStringLiteral("SELECT max(id) FROM tb_sb")).toLongLong();
+        deleteEquipment(db, id);
+    }, 5);
+    return 0;
+}

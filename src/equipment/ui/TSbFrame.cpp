@@ -1,0 +1,441 @@
+#include "equipment/ui/TSbFrame.h"
+
+#include "admin/Dictionaries.h"
+#include "app/Seams.h"
+#include "data/DataModule.h"
+#include "data/DataRoutines.h"
+#include "equipment/NetValues.h"
+#include "equipment/ui/TQuerySbForm.h"
+#include "equipment/ui/TSbSelForm.h"
+#include "shell/ShellHooks.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DepartmentTree.h"
+#include "widgets/WaitBox.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qorvel {
+
+namespace {
+
+const QString kConfirmDelete = QStringLiteral("确认删除选择设备及所有相关信息？");
+const QString kPageTitle = QStringLiteral("设备管理");
+const QString kPlaceholder = QStringLiteral("输入名称、编码或型号查询...");
+
+// Equal names of neighbouring rows read as one cell: only the first row of a
+// run shows the name.
+class MergedNameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() > 0 && !option->text.isEmpty() &&
+            index.sibling(index.row() - 1, index.column()).data(Qt::DisplayRole).toString() == option->text)
+            option->text.clear();
+    }
+};
+
+void replaceChildren(QTreeWidgetItem *parent, const QStringList &captions)
+{
+    if (!parent)
+        return;
+    qDeleteAll(parent->takeChildren());
+    for (const QString &c : captions)
+        new QTreeWidgetItem(parent, {c});
+}
+
+QPushButton *toolButton(QWidget *parent, QLayout *layout, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
+{
+    setObjectName(QStringLiteral("TSbFrame"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *bar = new QHBoxLayout;
+    title_ = new QLabel(kPageTitle, this);
+    title_->setObjectName(QStringLiteral("labelTitle"));
+    title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
+    bar->addWidget(title_);
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("editSearch"));
+    searchBox_->setPlaceholderText(kPlaceholder);
+    searchBox_->setToolTip(QStringLiteral("按设备名称、编码、型号或名称的拼音首字母（如“ZG”找到“中国…”）查询，字母不分大小写；"
+                                          "清空后查询列出全部设备"));
+    QPalette pal = searchBox_->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(124, 124, 124));
+    searchBox_->setPalette(pal);
+    searchBox_->setMinimumWidth(220);
+    bar->addWidget(searchBox_);
+    QPushButton *find = toolButton(this, bar, "buttonSearch", QStringLiteral("查询"));
+    connect(find, &QPushButton::clicked, this, &TSbFrame::quickSearch);
+    connect(searchBox_, &QLineEdit::returnPressed, this, &TSbFrame::quickSearch);
+    bar->addStretch();
+
+    connect(toolButton(this, bar, "buttonAdd", QStringLiteral("新增")), &QPushButton::clicked, this,
+            &TSbFrame::addEquipment);
+    connect(toolButton(this, bar, "buttonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
+            &TSbFrame::deleteEquipment);
+    connect(toolButton(this, bar, "buttonView", QStringLiteral("查看")), &QPushButton::clicked, this,
+            &TSbFrame::viewEquipment);
+
+    QPushButton *report = toolButton(this, bar, "buttonReport", QStringLiteral("报表"));
+    reportMenu_ = new QMenu(report);
+    reportMenu_->setObjectName(QStringLiteral("menuSbReport"));
+    QAction *exportAction = reportMenu_->addAction(QStringLiteral("输出当前显示页至Excel"));
+    exportAction->setObjectName(QStringLiteral("actSbExportExcel"));
+    connect(exportAction, &QAction::triggered, this, &TSbFrame::exportExcel);
+    // The printed list, labels and template output belong to the template
+    // subsystem; it registers them by these action names.
+    const QList<QPair<QString, QString>> later = {
+        {QStringLiteral("actSbList"), QStringLiteral("设备清单")},
+        {QStringLiteral("actSbLabel"), QStringLiteral("设备标签")},
+        {QStringLiteral("actSbWordTemplate"), QStringLiteral("按Word模板输出")},
+        {QStringLiteral("actSbExcelTemplate"), QStringLiteral("按Excel模板输出")},
+    };
+    for (const auto &item : later) {
+        const QString name = item.first, caption = item.second;
+        QAction *a = reportMenu_->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, name, caption] { runCommand(name, caption); });
+    }
+    report->setMenu(reportMenu_);
+
+    QPushButton *statistics = toolButton(this, bar, "buttonStatistics", QStringLiteral("统计"));
+    QPushButton *repairs = toolButton(this, bar, "buttonRepairs", QStringLiteral("维修"));
+    connect(repairs, &QPushButton::clicked, this,
+            [this] { runCommand(QStringLiteral("actSbRepairs"), QStringLiteral("维修")); });
+    connect(toolButton(this, bar, "buttonNetValues", QStringLiteral("更新净值")), &QPushButton::clicked, this,
+            &TSbFrame::updateNetValues);
+    QPushButton *columns = toolButton(this, bar, "buttonColumns", QStringLiteral("定制显示"));
+    // The statistics and column menus are the main window's: their check
+    // items are persisted with the display settings.
+    if (ctx_.mainWindow) {
+        if (auto *m = ctx_.mainWindow->findChild<QMenu *>(QStringLiteral("menuSbStatistics")))
+            statistics->setMenu(m);
+        if (auto *m = ctx_.mainWindow->findChild<QMenu *>(QStringLiteral("menuSbColumns")))
+            columns->setMenu(m);
+    }
+    layout->addLayout(bar);
+
+    model_ = new LazyTableModel(ctx_.data->db(), equipment::equipmentListSource(), this);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("gridSb"));
+    grid_->setColumns(equipment::equipmentColumns());
+    grid_->setReadOnly(true);
+    // Count and sums come from SQL, so the grid never reads the whole list.
+    grid_->setFooterValues({});
+    grid_->setModel(model_);
+    layout->addWidget(grid_, 1);
+
+    QTableView *view = grid_->view();
+    view->setItemDelegateForColumn(grid_->columnIndex(QStringLiteral("sbName")), new MergedNameDelegate(view));
+    QHeaderView *header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, this, &TSbFrame::sortBy);
+    connect(grid_, &DataGrid::rowDoubleClicked, this, [this](int) { viewEquipment(); });
+    connect(grid_, &DataGrid::currentRowChanged, this,
+            [this](int row) { ctx_.currentEquipmentId = model_->idAt(row); });
+
+    auto *deleteAction = new QAction(QStringLiteral("删除"), this);
+    deleteAction->setObjectName(QStringLiteral("actSbDelete"));
+    connect(deleteAction, &QAction::triggered, this, &TSbFrame::deleteEquipment);
+    auto *viewAction = new QAction(QStringLiteral("查看"), this);
+    viewAction->setObjectName(QStringLiteral("actSbView"));
+    connect(viewAction, &QAction::triggered, this, &TSbFrame::viewEquipment);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, deleteAction, viewAction](const QPoint &p) {
+        QMenu menu(this);
+        menu.addAction(deleteAction);
+        menu.addAction(viewAction);
+        menu.exec(view->viewport()->mapToGlobal(p));
+    });
+
+    followColumnItems();
+
+    recordDialog_ = [](TSbFrame &, const RecordRequest &) {
+        Prompter::current().inform(QStringLiteral("“设备详细信息”功能尚未提供。"));
+        return RecordOutcome{};
+    };
+    searchRunner_ = [](TQuerySbForm &form) { return form.exec(); };
+}
+
+TSbFrame::~TSbFrame() = default;
+
+void TSbFrame::followColumnItems()
+{
+    if (!ctx_.mainWindow)
+        return;
+    for (const auto &pair : equipment::columnItemKeys()) {
+        const QString key = pair.second;
+        auto *item = ctx_.mainWindow->findChild<QAction *>(pair.first);
+        if (!item)
+            continue;
+        grid_->setColumnVisible(key, item->isChecked());
+        connect(item, &QAction::toggled, this, [this, key](bool on) { grid_->setColumnVisible(key, on); });
+    }
+}
+
+TQuerySbForm *TSbFrame::searchForm()
+{
+    if (!searchForm_)
+        searchForm_ = new TQuerySbForm(ctx_.data->db(), this);
+    return searchForm_;
+}
+
+void TSbFrame::buildTree(QTreeWidget *tree)
+{
+    tree_ = tree;
+    const Database &db = ctx_.data->db();
+    const QStringList &captions = equipment::equipmentTreeCaptions();
+    tree->setUpdatesEnabled(false);
+    bool same = tree->topLevelItemCount() == captions.size();
+    for (int i = 0; same && i < captions.size(); ++i)
+        same = tree->topLevelItem(i)->text(0) == captions.at(i);
+    if (!same) {
+        tree->clear();
+        for (const QString &c : captions)
+            new QTreeWidgetItem(tree, {c});
+    }
+    try {
+        LoadDepartmentNodes(tree, tree->topLevelItem(1), db);
+        replaceChildren(tree->topLevelItem(2), LoadDictionaryList(db, QStringLiteral("使用状况")));
+        replaceChildren(tree->topLevelItem(3), LoadDictionaryList(db, QStringLiteral("设备类型")));
+        replaceChildren(tree->topLevelItem(4), LoadDictionaryList(db, QStringLiteral("设备标识")).mid(0, 4));
+        QStringList energy;
+        for (const EnergyType &t : ctx_.data->energyTypes())
+            energy << t.name;
+        replaceChildren(tree->topLevelItem(5), energy);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
+    tree->setCurrentItem(tree->topLevelItem(0));
+    tree->setUpdatesEnabled(true);
+    // The search dialog offers the dictionaries as they are now.
+    if (searchForm_)
+        searchForm_->reloadLists();
+}
+
+void TSbFrame::treeNodeClicked(QTreeWidgetItem *item)
+{
+    if (!item || !tree_ || item->treeWidget() != tree_)
+        return;
+    QTreeWidgetItem *top = item;
+    while (top->parent())
+        top = top->parent();
+    const int branch = tree_->indexOfTopLevelItem(top);
+    if (branch < 0 || branch >= equipment::equipmentTreeCaptions().size())
+        return;
+    equipment::EquipmentNode node;
+    node.branch = static_cast<equipment::TreeBranch>(branch);
+    node.top = item == top;
+    node.caption = item->text(0);
+    node.position = item->parent() ? item->parent()->indexOfChild(item) : 0;
+    if (node.branch == equipment::TreeBranch::Department && !node.top) {
+        const TMyTreeNodeData d = nodeData(item);
+        if (!d.valid)
+            return;
+        node.departmentId = d.id;
+        node.dwIndex = d.dwIndex;
+    }
+    ctx_.filterDepartmentId = 0;
+    SqlCondition filter;
+    if (node.branch == equipment::TreeBranch::CustomSearch && node.top) {
+        TQuerySbForm *form = searchForm();
+        if (searchRunner_(*form) != QDialog::Accepted)
+            return;
+        filter = equipment::equipmentSearchFilter(form->search());
+    } else {
+        filter = equipment::equipmentTreeFilter(node);
+        ctx_.filterDepartmentId = equipment::nodeDepartmentId(node);
+    }
+    applyFilter(filter);
+    title_->setText(kPageTitle);
+    searchBox_->clear();
+}
+
+void TSbFrame::applyFilter(const SqlCondition &filter)
+{
+    try {
+        model_->setCondition(filter);
+        ctx_.equipmentFilter = filter;
+        refreshFooter();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    grid_->setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
+    ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+}
+
+void TSbFrame::refreshFooter()
+{
+    grid_->setFooterValues(equipment::equipmentSums(ctx_.data->db(), model_->listCondition()));
+}
+
+void TSbFrame::quickSearch()
+{
+    // Replaces the tree's filter; the current department stays.
+    applyFilter(equipment::quickSearchFilter(searchBox_->text()));
+}
+
+void TSbFrame::sortBy(int gridColumn)
+{
+    const QList<GridColumn> &cols = grid_->columns();
+    if (gridColumn < 0 || gridColumn >= cols.size())
+        return;
+    const GridColumn &c = cols.at(gridColumn);
+    QHeaderView *header = grid_->view()->horizontalHeader();
+    const qint64 current = model_->idAt(grid_->currentRow());
+    try {
+        if (c.kind == GridColumnKind::RowNumber) {
+            // "序号" takes the sort order away: back to the order of ids.
+            sortField_.clear();
+            sortOrder_ = Qt::AscendingOrder;
+            model_->setOrder(equipment::equipmentOrder(QString()));
+            header->setSortIndicatorShown(false);
+        } else {
+            const bool again = sortField_.compare(c.key, Qt::CaseInsensitive) == 0;
+            const Qt::SortOrder order =
+                again && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+            const QString sql = equipment::equipmentOrder(c.key, order);
+            if (sql.isEmpty())
+                return;
+            sortField_ = c.key;
+            sortOrder_ = order;
+            model_->setOrder(sql);
+            header->setSortIndicatorShown(true);
+            header->setSortIndicator(gridColumn, order);
+        }
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    const int row = model_->rowOfId(current);
+    grid_->setCurrentRow(row >= 0 ? row : (model_->rowCount() > 0 ? 0 : -1));
+}
+
+qint64 TSbFrame::neighbourId(qint64 id, int step) const
+{
+    const int row = model_->rowOfId(id);
+    if (row < 0)
+        return 0;
+    return model_->idAt(row + step);
+}
+
+void TSbFrame::showRecord(qint64 id)
+{
+    try {
+        model_->requery();
+        refreshFooter();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    const int row = model_->rowOfId(id);
+    grid_->setCurrentRow(row >= 0 ? row : std::min(grid_->currentRow(), model_->rowCount() - 1));
+    ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+}
+
+void TSbFrame::addEquipment()
+{
+    if (model_->rowCount() > 0)
+        grid_->setCurrentRow(model_->rowCount() - 1);
+    RecordRequest request;
+    request.isNew = true;
+    request.departmentId = ctx_.filterDepartmentId;
+    try {
+        request.id = data::NextEquipmentId(ctx_.data->db());
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    const RecordOutcome done = recordDialog_(*this, request);
+    if (done.saved > 0 || done.accepted)
+        showRecord(done.id ? done.id : request.id);
+}
+
+void TSbFrame::viewEquipment()
+{
+    const int row = grid_->currentRow();
+    if (!model_->isOpen() || model_->rowCount() == 0 || row < 0)
+        return;
+    RecordRequest request;
+    request.id = model_->idAt(row);
+    const RecordOutcome done = recordDialog_(*this, request);
+    // A copy saved from an existing record ("保存并复制添加") is listed too.
+    if (done.accepted || done.saved > 0)
+        showRecord(done.id ? done.id : request.id);
+}
+
+void TSbFrame::deleteEquipment()
+{
+    const int row = grid_->currentRow();
+    if (!model_->isOpen() || model_->rowCount() == 0 || row < 0)
+        return;
+    if (!Prompter::current().confirm(kConfirmDelete))
+        return;
+    try {
+        equipment::deleteEquipment(ctx_.data->db(), model_->idAt(row));
+        model_->removeListRow(row);
+        refreshFooter();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    grid_->setCurrentRow(std::min(row, model_->rowCount() - 1));
+    ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+}
+
+void TSbFrame::exportExcel() { grid_->exportWithDialog(QStringLiteral("设备列表.xlsx")); }
+
+void TSbFrame::updateNetValues()
+{
+    if (!UpdateNetValues(*ctx_.data, ctx_.waitBox))
+        return;
+    showRecord(model_->idAt(grid_->currentRow()));
+}
+
+void TSbFrame::runCommand(const QString &actionName, const QString &caption)
+{
+    if (MenuCommand command = menuCommand(actionName)) {
+        command(ctx_);
+        // The command may have changed equipment rows.
+        showRecord(model_->idAt(grid_->currentRow()));
+        return;
+    }
+    Prompter::current().inform(QStringLiteral("“%1”功能尚未提供。").arg(caption));
+}
+
+static NavPageRegistrar reg(NavGroup::Equipment,
+                            [](ShellContext &c, QWidget *p) -> NavPage * { return new TSbFrame(c, p); });
+
+// Every dialog's pickEquipment() shows the real picker from the start on.
+static ShellStepRegistrar picker(ShellStep::LoadPickLists,
+                                 [](ShellContext &c, Progress *) { TSbSelForm::install(c.data->db()); });
+
+} // namespace qorvel
