@@ -144,6 +144,11 @@ MenuCommandRegistrar menuEntry(QStringLiteral("actRepairs"), [](ShellContext &ct
     TWxManageForm f(*ctx.data, ctx.mainWindow);
     f.exec();
 });
+// The equipment page's tool button "维修": a new record for the equipment
+// selected in its grid, written as soon as the dialog closes.
+MenuCommandRegistrar repairButton(QStringLiteral("actSbRepairs"), [](ShellContext &ctx) {
+    addRepairForEquipment(*ctx.data, ctx.mainWindow, ctx.currentEquipmentId);
+});
 } // namespace
 
 } // namespace qorvel

@@ -5,6 +5,7 @@
 #include "equipment/EquipmentListFixture.h"
 #include "shell/TMainForm.h"
 #include "shell/ui/Modal.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
@@ -298,6 +299,19 @@ TEST_F(EquipmentPage, LaterCommandsSayTheyAreNotThereYet)
         if (a->objectName() == QLatin1String("actSbList"))
             a->trigger();
     EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("“设备清单”功能尚未提供。")});
+}
+
+TEST_F(EquipmentPage, RepairButtonRecordsARepairOfTheSelectedEquipment)
+{
+    page->grid()->setCurrentRow(1);
+    const qint64 selected = page->model()->idAt(1);
+    test::whenModal([](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("维修记录"));
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(button("buttonRepairs"), Qt::LeftButton);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_wx WHERE sbid=?"), {selected}).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_wx")).toInt(), 1);
 }
 
 // --- picker -----------------------------------------------------------------
