@@ -37,8 +37,13 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *next = w->nextInFocusChain();
     while (next && next != w) {
+        // The editor inside an editable combo box hands its focus back to
+        // the box: neither the box nor what proxies to w is "next".
+        QWidget *target = next;
+        while (target->focusProxy())
+            target = target->focusProxy();
         if (next->window() == dialog_ && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
-            && next->isVisibleTo(dialog_))
+            && next->isVisibleTo(dialog_) && target != w && !next->isAncestorOf(w))
             break;
         next = next->nextInFocusChain();
     }

@@ -237,6 +237,13 @@ TEST_F(SbForm, EnterMovesOnExceptInTheMemo)
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_FALSE(number->hasFocus());
     EXPECT_TRUE(f.isVisible());
+    auto *name = find<QComboBox>(f, "comboName");
+    name->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(name->hasFocus());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.saveCount(), 0);
     find<QTabWidget>(f, "tabWidget")->setCurrentIndex(4);
     auto *memo = find<QPlainTextEdit>(f, "editNotes");
     memo->setFocus();
