@@ -101,6 +101,9 @@ TSbForm::TSbForm(DataModule &dm, QWidget *parent)
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDate(kNoDate);
         d->installEventFilter(this);
+        // Keys reach the box's own editor first.
+        if (auto *editor = d->findChild<QLineEdit *>())
+            editor->installEventFilter(this);
         d->setToolTip(QStringLiteral("Delete 键清空日期"));
     }
     ui_->editDept->installEventFilter(this);
@@ -663,7 +666,10 @@ bool TSbForm::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (auto *d = qobject_cast<QDateEdit *>(watched); d && event->type() == QEvent::KeyPress) {
+    QDateEdit *d = qobject_cast<QDateEdit *>(watched);
+    if (!d && watched->parent())
+        d = qobject_cast<QDateEdit *>(watched->parent());
+    if (d && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete) {
             d->setDate(kNoDate);

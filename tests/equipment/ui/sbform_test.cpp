@@ -201,7 +201,13 @@ TEST_F(SbForm, DepreciationFollowsItsInputs)
     type(f, "editCost", QStringLiteral("24000"));
     EXPECT_EQ(find<QLineEdit>(f, "editNet")->text(), QStringLiteral("21720.00"));
     type(f, "comboName", QStringLiteral("锅炉"));
+    // Delete empties a date box; the depreciation then keeps what it had.
+    auto *resDt = find<QDateEdit>(f, "dateResDt1");
+    resDt->setDate(QDate(2024, 5, 1));
+    QTest::keyClick(resDt, Qt::Key_Delete);
+    EXPECT_EQ(resDt->date(), QDate(1900, 1, 1));
     f.save();
+    EXPECT_TRUE(test::equipmentField(db, 1, QStringLiteral("resDt1")).isNull());
     EXPECT_DOUBLE_EQ(test::equipmentField(db, 1, QStringLiteral("zj_jz")).toDouble(), 21720);
     EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("gmsj")).toString(), QStringLiteral("2025-12-01"));
     EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("zj_ff")).toInt(), 1);
