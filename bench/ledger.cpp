@@ -51,10 +51,10 @@ void report(const char *what, const std::function<void()> &f, int runs = 7)
 
 // What the page does when a node is clicked: keys of the list, footer sums,
 // and the rows of the screen that shows the current (last) row.
-int firstScreen(const Database &db, const energy::LedgerFilter &f)
+int firstScreen(const Database &db, const SqlCondition &f)
 {
     energy::LedgerModel m(db);
-    m.setFilter(f);
+    m.setCondition(f);
     energy::ledgerSums(db, f);
     const int rows = m.rowCount();
     for (int r = std::max(0, rows - kScreenRows); r < rows; ++r)
@@ -142,11 +142,11 @@ int main(int argc, char **argv)
     const int lastYear = years.last();
     const int lastMonth = energy::registeredMonths(db, lastYear).last();
     using N = energy::LedgerNode;
-    const energy::LedgerFilter root = energy::ledgerFilter({N::Root});
-    const energy::LedgerFilter year = energy::ledgerFilter({N::Year, 0, {}, false, 2005});
-    const energy::LedgerFilter month = energy::ledgerFilter({N::Month, 0, {}, false, lastYear, lastMonth});
-    const energy::LedgerFilter subtree = energy::ledgerFilter({N::Department, 1, QStringLiteral("01"), true});
-    const energy::LedgerFilter leaf = energy::ledgerFilter({N::Department, 2, QStringLiteral("0101"), false});
+    const SqlCondition root = energy::ledgerFilter({N::Root});
+    const SqlCondition year = energy::ledgerFilter({N::Year, 0, {}, false, 2005});
+    const SqlCondition month = energy::ledgerFilter({N::Month, 0, {}, false, lastYear, lastMonth});
+    const SqlCondition subtree = energy::ledgerFilter({N::Department, 1, QStringLiteral("01"), true});
+    const SqlCondition leaf = energy::ledgerFilter({N::Department, 2, QStringLiteral("0101"), false});
 
     std::printf("\nfirst screen = list keys + footer sums + the %d rows around the current last row\n",
                 kScreenRows);

@@ -149,8 +149,31 @@ bool Database::execScript(const QString &script, QString *error) const
     return true;
 }
 
+bool inTransaction(const Database &db)
+{
+    sqlite3 *h = db.sqliteHandle();
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+namespace {
+QAtomicInt savepointCounter;
+
+void runPlain(const Database &db, const QString &sql)
+{
+    QSqlQuery q(db.handle());
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError(), sql));
+}
+} // namespace
+
 ScopedTransaction::ScopedTransaction(const Database &db) : db_(db)
 {
+    if (inTransaction(db_)) {
+        const QString name = QStringLiteral("qorvel_sp%1").arg(savepointCounter.fetchAndAddRelaxed(1));
+        runPlain(db_, QStringLiteral("SAVEPOINT ") + name);
+        savepoint_ = name;
+        return;
+    }
     QSqlDatabase h = db_.handle();
     if (!h.transaction())
         throw DbError(errorText(h.lastError(), QStringLiteral("BEGIN")));
@@ -159,11 +182,36 @@ ScopedTransaction::ScopedTransaction(const Database &db) : db_(db)
 ScopedTransaction::~ScopedTransaction()
 {
     if (!done_)
+        rollback();
+}
+
+void ScopedTransaction::rollback() noexcept
+{
+    done_ = true;
+    if (savepoint_.isEmpty()) {
         db_.handle().rollback();
+        return;
+    }
+    // Undo this savepoint's statements and drop it; the outer transaction
+    // stays open. When the engine already rolled back the whole transaction
+    // (it does on some errors), the savepoint is gone and there is nothing left.
+    QSqlQuery q(db_.handle());
+    if (q.exec(QStringLiteral("ROLLBACK TO ") + savepoint_))
+        q.exec(QStringLiteral("RELEASE ") + savepoint_);
 }
 
 void ScopedTransaction::commit()
 {
+    if (!savepoint_.isEmpty()) {
+        try {
+            runPlain(db_, QStringLiteral("RELEASE ") + savepoint_);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        done_ = true;
+        return;
+    }
     QSqlDatabase h = db_.handle();
     if (!h.commit()) {
         const QString text = errorText(h.lastError(), QStringLiteral("COMMIT"));

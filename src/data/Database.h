@@ -63,6 +63,10 @@ private:
 
 // Wraps a write of several statements: rolls back unless commit() was called.
 // Checks the results of BEGIN and COMMIT and throws DbError when they fail.
+// Opened while a transaction is already open on the connection (a bulk job
+// calling a record's save), it becomes a SAVEPOINT: its commit releases the
+// savepoint into the outer transaction, and leaving it uncommitted undoes only
+// its own statements. Nothing reaches the file before the outermost commit.
 class ScopedTransaction {
 public:
     explicit ScopedTransaction(const Database &db);
@@ -70,10 +74,18 @@ public:
     ScopedTransaction(const ScopedTransaction &) = delete;
     ScopedTransaction &operator=(const ScopedTransaction &) = delete;
     void commit();
+    // True when this guard is a savepoint inside an outer transaction.
+    bool nested() const { return !savepoint_.isEmpty(); }
 
 private:
+    void rollback() noexcept;
+
     const Database &db_;
+    QString savepoint_;
     bool done_ = false;
 };
+
+// True while a transaction is open on the connection.
+bool inTransaction(const Database &db);
 
 } // namespace qorvel

@@ -35,13 +35,15 @@ SqlCondition seriesCondition(const PeriodRange &range, const QString &code, cons
 {
     if (energy.isEmpty()) {
         SqlCondition c = range.condition();
-        c.sql += QStringLiteral(" AND (dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%'))");
-        c.binds << code;
+        const SqlCondition subtree = departmentSubtree(QStringLiteral("dwid"), code);
+        c.sql += QStringLiteral(" AND ") + subtree.sql;
+        c.binds << subtree.binds;
         return c;
     }
     SqlCondition c = range.condition(QStringLiteral("b."));
-    c.sql += QStringLiteral(" AND (b.dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%')) AND (a.nylx=?)");
-    c.binds << code << energy;
+    const SqlCondition subtree = departmentSubtree(QStringLiteral("b.dwid"), code);
+    c.sql += QStringLiteral(" AND ") + subtree.sql + QStringLiteral(" AND (a.nylx=?)");
+    c.binds << subtree.binds << energy;
     return c;
 }
 
@@ -113,8 +115,9 @@ ChartData buildStructureChart(const Database &db, const PeriodRange &range, qint
         data::LookupText(db, QStringLiteral("tb_dwTree"), QStringLiteral("ID"), QStringLiteral("Name"), departmentId);
     chart.title = range.text() + name + QStringLiteral("能源消费结构图");
     SqlCondition c = range.condition();
-    c.sql += QStringLiteral(" AND (dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%'))");
-    c.binds << departmentCode(db, departmentId);
+    const SqlCondition subtree = departmentSubtree(QStringLiteral("dwid"), departmentCode(db, departmentId));
+    c.sql += QStringLiteral(" AND ") + subtree.sql;
+    c.binds << subtree.binds;
     const QString value = measure == ChartMeasure::StandardCoal ? QStringLiteral("zbl") : QStringLiteral("nhfy");
     {
         ScopedTransaction tx(db);

@@ -6,37 +6,17 @@
 
 namespace qorvel::energy {
 
-namespace {
-
-constexpr int kPageRows = 200;
-
-QString whereClause(const LedgerFilter &f)
-{
-    return f.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + f.condition;
-}
-
-} // namespace
-
-LedgerFilter ledgerFilter(const LedgerNode &node)
+SqlCondition ledgerFilter(const LedgerNode &node)
 {
     switch (node.kind) {
     case LedgerNode::Root:
         return {};
     case LedgerNode::Department:
         if (!node.hasChildren)
-            return {QStringLiteral("(dwid=?)"), {node.departmentId}};
-        // The department and everything below it, by path-code prefix. The
-        // code is matched literally: LIKE's wildcards in it are escaped.
-        {
-            QString code = node.dwIndex;
-            code.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-                .replace(QLatin1Char('%'), QLatin1String("\\%"))
-                .replace(QLatin1Char('_'), QLatin1String("\\_"));
-            return {QStringLiteral("(dwid in (select id from tb_DwTree where dwIndex like ? || '%' escape '\\'))"),
-                    {code}};
-        }
+            return columnEquals(QStringLiteral("dwid"), node.departmentId);
+        return departmentSubtree(QStringLiteral("dwid"), node.dwIndex);
     case LedgerNode::Year:
-        return {QStringLiteral("(timey=?)"), {node.year}};
+        return columnEquals(QStringLiteral("timey"), node.year);
     case LedgerNode::Month:
         return {QStringLiteral("(timey=?) and (timem=?)"), {node.year, node.month}};
     }
@@ -86,10 +66,10 @@ QList<GridColumn> ledgerColumns()
     };
 }
 
-QVariantMap ledgerSums(const Database &db, const LedgerFilter &filter)
+QVariantMap ledgerSums(const Database &db, const SqlCondition &filter)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT total(zcz), total(zjz), total(zycpcl1), total(znh) FROM tb_nhdjb") +
-                              whereClause(filter),
+                              filter.where(),
                           filter.binds);
     QVariantMap m;
     if (q.next()) {
@@ -146,7 +126,7 @@ bool updateLedgerCell(Database &db, qint64 id, const QString &field, const QVari
 
 // ---------------------------------------------------------------------------
 
-const QStringList &LedgerModel::fields()
+const QStringList &LedgerModel::ledgerFields()
 {
     static const QStringList f{QStringLiteral("id"),     QStringLiteral("timeType"), QStringLiteral("timey"),
                                QStringLiteral("timem"),  QStringLiteral("timeDesc"), QStringLiteral("dwid"),
@@ -157,176 +137,24 @@ const QStringList &LedgerModel::fields()
     return f;
 }
 
-LedgerModel::LedgerModel(const Database &db, QObject *parent) : QAbstractTableModel(parent), db_(db) {}
-
-void LedgerModel::setFilter(const LedgerFilter &filter)
+LedgerModel::LedgerModel(const Database &db, QObject *parent)
+    : LazyTableModel(db, {.table = QStringLiteral("tb_nhdjb"), .fields = ledgerFields(), .key = QStringLiteral("id"),
+                          .order = QStringLiteral("timey, timem, id")},
+                     parent)
 {
-    filter_ = filter;
-    open_ = true;
-    requery();
-}
-
-void LedgerModel::requery()
-{
-    beginResetModel();
-    ids_.clear();
-    appended_.clear();
-    cache_.clear();
-    rowsRead_ = 0;
-    if (open_) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT id FROM tb_nhdjb") + whereClause(filter_) +
-                                   QStringLiteral(" ORDER BY timey, timem, id"),
-                               filter_.binds);
-        while (q.next())
-            ids_ << q.value(0).toLongLong();
-    }
-    endResetModel();
-}
-
-qint64 LedgerModel::idAt(int row) const { return row >= 0 && row < ids_.size() ? ids_[row] : 0; }
-
-int LedgerModel::rowOfId(qint64 id) const { return int(ids_.indexOf(id)); }
-
-const QVariantList *LedgerModel::rowData(int row) const
-{
-    if (row < 0 || row >= ids_.size())
-        return nullptr;
-    auto it = cache_.constFind(ids_[row]);
-    if (it != cache_.constEnd())
-        return &it.value();
-    // Fetch the page around the row in one statement.
-    const int first = row / kPageRows * kPageRows;
-    const int last = std::min(int(ids_.size()), first + kPageRows);
-    QVariantList binds;
-    QStringList marks;
-    for (int r = first; r < last; ++r)
-        if (!cache_.contains(ids_[r])) {
-            binds << ids_[r];
-            marks << QStringLiteral("?");
-        }
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM tb_nhdjb WHERE id IN (%2)")
-                               .arg(fields().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                           binds);
-    const int n = int(fields().size());
-    while (q.next()) {
-        QVariantList values;
-        values.reserve(n);
-        for (int c = 0; c < n; ++c)
-            values << q.value(c);
-        cache_.insert(values[0].toLongLong(), values);
-        ++rowsRead_;
-    }
-    it = cache_.constFind(ids_[row]);
-    if (it == cache_.constEnd()) {
-        // Deleted behind the list's back: show it empty.
-        cache_.insert(ids_[row], QVariantList());
-        it = cache_.constFind(ids_[row]);
-    }
-    return &it.value();
-}
-
-QVariant LedgerModel::value(int row, const QString &field) const
-{
-    const int c = int(fields().indexOf(field));
-    if (c < 0) {
-        for (int i = 0; i < fields().size(); ++i)
-            if (fields()[i].compare(field, Qt::CaseInsensitive) == 0)
-                return value(row, fields()[i]);
-        return QVariant();
-    }
-    const QVariantList *d = rowData(row);
-    return d && c < d->size() ? d->at(c) : QVariant();
 }
 
 std::optional<Period> LedgerModel::lastPeriod() const
 {
-    if (ids_.isEmpty())
+    if (rowCount() == 0)
         return std::nullopt;
-    const int r = int(ids_.size()) - 1;
+    const int r = rowCount() - 1;
     return Period{value(r, QStringLiteral("timey")).toInt(), value(r, QStringLiteral("timem")).toInt()};
-}
-
-void LedgerModel::refreshRow(int row)
-{
-    if (row < 0 || row >= ids_.size())
-        return;
-    const qint64 id = ids_[row];
-    cache_.remove(id);
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM tb_nhdjb WHERE id=?").arg(fields().join(QLatin1Char(','))),
-                           {id});
-    if (!q.next()) {
-        removeListRow(row);
-        return;
-    }
-    QVariantList values;
-    for (int c = 0; c < fields().size(); ++c)
-        values << q.value(c);
-    cache_.insert(id, values);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-}
-
-void LedgerModel::appendIds(const QList<qint64> &ids)
-{
-    QList<qint64> fresh;
-    for (qint64 id : ids)
-        if (!ids_.contains(id) && !fresh.contains(id))
-            fresh << id;
-    if (fresh.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(ids_.size()), int(ids_.size() + fresh.size() - 1));
-    ids_ << fresh;
-    appended_ << fresh;
-    endInsertRows();
-}
-
-LedgerFilter LedgerModel::listFilter() const
-{
-    if (appended_.isEmpty())
-        return filter_;
-    QStringList marks;
-    QVariantList binds = filter_.binds;
-    for (qint64 id : appended_) {
-        marks << QStringLiteral("?");
-        binds << id;
-    }
-    const QString extra = QStringLiteral("id IN (%1)").arg(marks.join(QLatin1Char(',')));
-    if (filter_.condition.isEmpty())
-        return {QString(), {}}; // everything is listed already
-    return {QStringLiteral("(%1) OR %2").arg(filter_.condition, extra), binds};
-}
-
-void LedgerModel::removeListRow(int row)
-{
-    if (row < 0 || row >= ids_.size())
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    cache_.remove(ids_[row]);
-    ids_.removeAt(row);
-    endRemoveRows();
-}
-
-int LedgerModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(ids_.size()); }
-
-int LedgerModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields().size()); }
-
-QVariant LedgerModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    const QVariantList *d = rowData(index.row());
-    return d && index.column() < d->size() ? d->at(index.column()) : QVariant();
-}
-
-QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields().size())
-        return fields()[section];
-    return QVariant();
 }
 
 // ---------------------------------------------------------------------------
 
-QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter)
+QList<QStringList> ledgerText(const Database &db, const SqlCondition &filter)
 {
     const QList<GridColumn> cols = ledgerColumns();
     QList<QStringList> out;
@@ -336,7 +164,7 @@ QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter)
             captions << c.caption;
     out << captions;
     LedgerModel m(db);
-    m.setFilter(filter);
+    m.setCondition(filter);
     for (int r = 0; r < m.rowCount(); ++r) {
         QStringList cells;
         for (const GridColumn &c : cols) {

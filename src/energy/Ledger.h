@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/LazyTableModel.h"
+#include "data/SqlCondition.h"
 #include "office/GridText.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,16 +30,10 @@ struct LedgerNode {
     int month = 0;           // Month
 };
 
-// An SQL condition on tb_nhdjb with its bound values; empty = all rows.
-struct LedgerFilter {
-    QString condition;
-    QVariantList binds;
-};
-
 // Root: everything. A department leaf: its own rows; a department with
 // children: the rows of every department whose dwIndex starts with its code.
 // A year node: that year; a month node: that year and month.
-LedgerFilter ledgerFilter(const LedgerNode &node);
+SqlCondition ledgerFilter(const LedgerNode &node);
 
 // Years with registrations, ascending; the months of one year, ascending.
 QList<int> registeredYears(const Database &db);
@@ -49,7 +43,7 @@ QList<int> registeredMonths(const Database &db, int year);
 QList<GridColumn> ledgerColumns();
 
 // Footer sums of the list (zcz, zjz, zycpcl1, znh) for a filter, from SQL.
-QVariantMap ledgerSums(const Database &db, const LedgerFilter &filter);
+QVariantMap ledgerSums(const Database &db, const SqlCondition &filter);
 
 struct Period {
     int year = 0;
@@ -76,64 +70,23 @@ AddPreset addPreset(qint64 currentDepartment, std::optional<Period> lastListed, 
 // "note" can be edited. Throws DbError; returns false for other fields.
 bool updateLedgerCell(Database &db, qint64 id, const QString &field, const QVariant &value);
 
-// The registrations of a filter, ordered by timey, timem (and id for rows of
-// the same month), fetched lazily: the keys of all matching rows are read at
-// once (an index scan), the rows themselves page by page as the view shows
-// them. Header data are the field names.
-class LedgerModel : public QAbstractTableModel {
+// The registrations of a condition, ordered by timey, timem (and id for
+// rows of the same month), read lazily (see LazyTableModel). Header data are
+// the field names.
+class LedgerModel : public LazyTableModel {
     Q_OBJECT
 public:
-    static const QStringList &fields();
+    // The fields of tb_nhdjb the list reads.
+    static const QStringList &ledgerFields();
 
     explicit LedgerModel(const Database &db, QObject *parent = nullptr);
 
-    // Applies a filter ("opens" the list).
-    void setFilter(const LedgerFilter &filter);
-    bool isOpen() const { return open_; }
-    const LedgerFilter &filter() const { return filter_; }
-    // Runs the current filter again.
-    void requery();
-
-    qint64 idAt(int row) const;
-    int rowOfId(qint64 id) const;
-    QVariant value(int row, const QString &field) const;
     // The period of the last row, when there is one.
     std::optional<Period> lastPeriod() const;
-
-    // Reads one row again from the database (after an edit); a row whose
-    // header no longer exists is removed.
-    void refreshRow(int row);
-    // Adds registrations saved from this page at the end of the list, as
-    // the form appended them (even when they fall outside the filter).
-    void appendIds(const QList<qint64> &ids);
-    // The filter of the rows listed: the applied one, or it together with
-    // the rows appended since (for the footer sums).
-    LedgerFilter listFilter() const;
-    // Drops a row from the list (after its registration was deleted).
-    void removeListRow(int row);
-
-    // Rows fetched from the database since the last query (for measurements and tests).
-    int rowsRead() const { return rowsRead_; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const QVariantList *rowData(int row) const;
-
-    const Database &db_;
-    LedgerFilter filter_;
-    bool open_ = false;
-    QList<qint64> ids_;
-    QList<qint64> appended_;
-    mutable QHash<qint64, QVariantList> cache_;
-    mutable int rowsRead_ = 0;
 };
 
 // The list as the page shows it for a filter: the visible captions, then one
 // line per row with the cells' texts (command line "ledger").
-QList<QStringList> ledgerText(const Database &db, const LedgerFilter &filter);
+QList<QStringList> ledgerText(const Database &db, const SqlCondition &filter);
 
 } // namespace qorvel::energy

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "data/SqlCondition.h"
+
 #include <QString>
 #include <QVariantList>
 
 namespace qorvel::energy {
-
-// A piece of SQL with its positional (?) values.
-struct SqlCondition {
-    QString sql;
-    QVariantList binds;
-};
 
 // How a statistics range was chosen in the range dialogs.
 enum class PeriodMode { Month = 0, Quarter = 1, Year = 2, Custom = 3 };

@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
+#include "data/SqlCondition.h"
 
 #include <QHash>
 #include <QLocale>
@@ -61,10 +62,10 @@ QString lastYearCondition(const Database &db, const PlanKey &key, QVariantList *
         cond += QStringLiteral(" AND (dwid=?)");
         *binds << key.departmentId;
     } else {
-        cond += QStringLiteral(" AND (dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%'))");
-        // An empty prefix (no department) selects the whole enterprise; it
-        // must be bound as text, not as NULL.
-        *binds << (code.isNull() ? QStringLiteral("") : code.toString());
+        // An empty prefix (no department) selects the whole enterprise.
+        const SqlCondition subtree = departmentSubtree(QStringLiteral("dwid"), code.toString());
+        cond += QStringLiteral(" AND ") + subtree.sql;
+        *binds << subtree.binds;
     }
     return cond;
 }

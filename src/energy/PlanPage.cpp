@@ -29,34 +29,29 @@ QList<PlanYear> planYears(const Database &db, int type)
     return years;
 }
 
-PlanFilter planNodeFilter(const PlanNode &node)
+SqlCondition planNodeFilter(const PlanNode &node)
 {
-    PlanFilter f;
+    SqlCondition f = columnEquals(QStringLiteral("jhlx"), node.type);
     switch (node.kind) {
     case PlanNode::Root:
     case PlanNode::Branch:
-        f.condition = QStringLiteral(" WHERE jhlx=?");
-        f.binds << node.type;
         break;
     case PlanNode::Department:
-        f.condition = QStringLiteral(" WHERE jhlx=? AND dwid=?");
-        f.binds << node.type << node.departmentId;
+        f = f && columnEquals(QStringLiteral("dwid"), node.departmentId);
         break;
     case PlanNode::Year:
-        f.condition = QStringLiteral(" WHERE jhlx=? AND timey=?");
-        f.binds << node.type << node.year;
+        f = f && columnEquals(QStringLiteral("timey"), node.year);
         break;
     case PlanNode::Month:
-        f.condition = QStringLiteral(" WHERE jhlx=? AND timey=? AND timem=?");
-        f.binds << node.type << node.year << node.month;
+        f = f && columnEquals(QStringLiteral("timey"), node.year) && columnEquals(QStringLiteral("timem"), node.month);
         break;
     }
     return f;
 }
 
-QString planListSql(const PlanFilter &filter)
+PlanListModel::PlanListModel(const Database &db, QObject *parent)
+    : LazyTableModel(db, {.table = QStringLiteral("tb_nhjh"), .order = QStringLiteral("timey, timem, id")}, parent)
 {
-    return QStringLiteral("SELECT * FROM tb_nhjh") + filter.condition + QStringLiteral(" ORDER BY timey, timem");
 }
 
 PresetPeriod presetPlanPeriod(int type, const std::optional<ListedPeriod> &lastListed, const QDate &today)

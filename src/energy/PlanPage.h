@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/LazyTableModel.h"
+#include "data/SqlCondition.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,18 +36,17 @@ struct PlanNode {
     int month = 0;            // Month
 };
 
-// The list's condition: "" or " WHERE ..." with its bound values.
-struct PlanFilter {
-    QString condition;
-    QVariantList binds;
-};
-
 // Roots and branch headings list every plan of their type; a department node
 // lists that department's plans only (not its sub-departments); a year or
 // month node the plans of that period.
-PlanFilter planNodeFilter(const PlanNode &node);
-// "SELECT * FROM tb_nhjh" + condition + " ORDER BY timey, timem".
-QString planListSql(const PlanFilter &filter);
+SqlCondition planNodeFilter(const PlanNode &node);
+// The plan list of the page: every field of tb_nhjh, ordered by timey,
+// timem (and id), read lazily.
+class PlanListModel : public LazyTableModel {
+    Q_OBJECT
+public:
+    explicit PlanListModel(const Database &db, QObject *parent = nullptr);
+};
 
 // The period preset for a new plan: the year (and month) of the last listed
 // plan when the list has one; otherwise today's year for an annual plan, the

@@ -120,12 +120,11 @@ QString TableResult::message() const
 
 QList<EnergyTypeFigures> statisticsFigures(const Database &db, const PeriodRange &range, const QString &dwIndex)
 {
-    const SqlCondition c = range.condition();
+    const SqlCondition c = range.condition() && departmentSubtree(QStringLiteral("dwid"), dwIndex);
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.nylx, %1 FROM tb_nhtz t WHERE t.djbid IN (SELECT id FROM tb_nhdjb "
-                                         "WHERE %2 AND dwid IN (SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%')) "
-                                         "GROUP BY t.nylx ORDER BY sum(t.zbl)")
+                                         "WHERE %2) GROUP BY t.nylx ORDER BY sum(t.zbl)")
                               .arg(kFigureColumns, c.sql),
-                          concat(c.binds, {dwIndex}));
+                          c.binds);
     QList<EnergyTypeFigures> list;
     while (q.next())
         list << figuresFromQuery(q, 0);

@@ -143,6 +143,70 @@ TEST(Transaction, RollsBackUnlessCommitted)
     EXPECT_THROW(db.exec(QStringLiteral("SELECT nosuchfield FROM tb_gly")), DbError);
 }
 
+// A save that opens its own transaction, called from a bulk job that holds
+// one, runs in a savepoint: it undoes only itself, and nothing is kept unless
+// the outer job commits.
+TEST(Transaction, NestedOneIsASavepoint)
+{
+    struct Case {
+        bool innerCommits, outerCommits;
+        QStringList kept;
+    };
+    const QList<Case> cases = {
+        {true, true, {QStringLiteral("inner"), QStringLiteral("outer")}},
+        {false, true, {QStringLiteral("outer")}},
+        {true, false, {}},
+        {false, false, {}},
+    };
+    for (const Case &c : cases) {
+        test::TestDb t(false);
+        Database &db = t.db();
+        {
+            ScopedTransaction outer(db);
+            EXPECT_FALSE(outer.nested());
+            db.exec(QStringLiteral("INSERT INTO tb_gly (gly) VALUES ('outer')"));
+            {
+                ScopedTransaction inner(db);
+                EXPECT_TRUE(inner.nested());
+                db.exec(QStringLiteral("INSERT INTO tb_gly (gly) VALUES ('inner')"));
+                if (c.innerCommits)
+                    inner.commit();
+            }
+            EXPECT_TRUE(inTransaction(db));
+            if (c.outerCommits)
+                outer.commit();
+        }
+        EXPECT_FALSE(inTransaction(db));
+        QStringList kept;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT gly FROM tb_gly ORDER BY gly"));
+        while (q.next())
+            kept << q.value(0).toString();
+        EXPECT_EQ(kept, c.kept) << c.innerCommits << c.outerCommits;
+    }
+}
+
+// A savepoint inside a savepoint: an inner failure leaves both outer levels usable.
+TEST(Transaction, SavepointsNest)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    ScopedTransaction a(db);
+    db.exec(QStringLiteral("INSERT INTO tb_gly (gly) VALUES ('a')"));
+    {
+        ScopedTransaction b(db);
+        db.exec(QStringLiteral("INSERT INTO tb_gly (gly) VALUES ('b')"));
+        {
+            ScopedTransaction c(db);
+            db.exec(QStringLiteral("INSERT INTO tb_gly (gly) VALUES ('c')"));
+            EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO nosuchtable VALUES (1)")), DbError);
+        }
+        b.commit();
+    }
+    a.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(gly, '') FROM (SELECT gly FROM tb_gly ORDER BY gly)")).toString(),
+              QStringLiteral("ab"));
+}
+
 TEST(Cli, InitCreatesTheDatabaseOnce)
 {
     QTemporaryDir dir;

@@ -16,10 +16,10 @@ struct LedgerDb : ::testing::Test {
     void SetUp() override { test::addDepartments(db); }
 
     // Departments of the listed rows, in list order.
-    QList<qint64> listed(const LedgerFilter &f)
+    QList<qint64> listed(const SqlCondition &f)
     {
         LedgerModel m(db);
-        m.setFilter(f);
+        m.setCondition(f);
         QList<qint64> depts;
         for (int r = 0; r < m.rowCount(); ++r)
             depts << m.value(r, QStringLiteral("dwid")).toLongLong();
@@ -117,7 +117,7 @@ TEST_F(LedgerDb, ListIsReadLazilyAndItsLastRowIsTheLatest)
 
     LedgerModel m(db);
     EXPECT_FALSE(m.isOpen());
-    m.setFilter({});
+    m.setCondition({});
     ASSERT_EQ(m.rowCount(), 3000);
     EXPECT_EQ(m.rowsRead(), 0);
     m.data(m.index(0, 0), Qt::DisplayRole);
@@ -141,7 +141,7 @@ TEST_F(LedgerDb, GridEditsOfUnitConsumptionAndNoteAreSaved)
 {
     const qint64 id = test::addRegistration(db, 2, 2009, 5);
     LedgerModel m(db);
-    m.setFilter({});
+    m.setCondition({});
     EXPECT_TRUE(updateLedgerCell(db, id, QStringLiteral("dwnh"), 1.25));
     EXPECT_TRUE(updateLedgerCell(db, id, QStringLiteral("note"), QStringLiteral("it's \"fine\"")));
     m.refreshRow(0);

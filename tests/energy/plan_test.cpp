@@ -327,11 +327,12 @@ TEST_F(PlanFixture, TreeYearsFiltersAndDelete)
     EXPECT_TRUE(years[0].months.isEmpty());
 
     auto listed = [&](const PlanNode &node) {
-        const PlanFilter f = planNodeFilter(node);
-        QSqlQuery q = db.exec(planListSql(f), f.binds);
+        PlanListModel m(db);
+        m.setCondition(planNodeFilter(node));
         QStringList out;
-        while (q.next())
-            out << q.value("timedesc").toString() + QLatin1Char('/') + QString::number(q.value("dwid").toLongLong());
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.value(r, "timedesc").toString() + QLatin1Char('/') +
+                       QString::number(m.value(r, "dwid").toLongLong());
         return out.join(QLatin1Char(' '));
     };
     const QString A = QString::number(a), B = QString::number(b);

@@ -136,10 +136,10 @@ void TNhtzFrame::treeNodeClicked(QTreeWidgetItem *item)
     applyFilter(energy::ledgerFilter(node));
 }
 
-void TNhtzFrame::applyFilter(const energy::LedgerFilter &filter)
+void TNhtzFrame::applyFilter(const SqlCondition &filter)
 {
     try {
-        model_->setFilter(filter);
+        model_->setCondition(filter);
         refreshFooter();
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
@@ -151,7 +151,7 @@ void TNhtzFrame::applyFilter(const energy::LedgerFilter &filter)
 
 void TNhtzFrame::refreshFooter()
 {
-    ui_->gridNh->setFooterValues(energy::ledgerSums(ctx_.data->db(), model_->listFilter()));
+    ui_->gridNh->setFooterValues(energy::ledgerSums(ctx_.data->db(), model_->listCondition()));
 }
 
 bool TNhtzFrame::saveCell(int row, const QString &key, const QVariant &value)

@@ -55,7 +55,7 @@ public slots:
 
 private:
     void rebuildTree();
-    void applyFilter(const energy::LedgerFilter &filter);
+    void applyFilter(const SqlCondition &filter);
     void refreshFooter();
     bool saveCell(int row, const QString &key, const QVariant &value);
 

@@ -12,9 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -120,7 +117,7 @@ TPageNhjhFrame::TPageNhjhFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx
                      {QStringLiteral("增减比"), QStringLiteral("offnhl"), QStringLiteral("offnhfy")}});
     grid_->setFooterVisible(false);
     grid_->view()->setSortingEnabled(false);
-    model_ = new QSqlQueryModel(this);
+    model_ = new PlanListModel(ctx_.data->db(), this);
     grid_->setModel(model_);
     // "备注" is edited in the grid and stored at once.
     grid_->setEditHandler([this](int row, const QString &key, const QVariant &value) {
@@ -230,38 +227,40 @@ void TPageNhjhFrame::treeNodeClicked(QTreeWidgetItem *item)
     applyFilter(planNodeFilter(node));
 }
 
-void TPageNhjhFrame::applyFilter(const PlanFilter &filter)
+void TPageNhjhFrame::applyFilter(const SqlCondition &filter)
 {
-    filter_ = filter;
-    listOpen_ = true;
-    requery();
+    try {
+        model_->setCondition(filter);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    if (grid_->rowCount() > 0 && grid_->currentRow() < 0)
+        grid_->setCurrentRow(0);
 }
 
 void TPageNhjhFrame::requery()
 {
-    if (!listOpen_)
+    if (!model_->isOpen())
         return;
-    QSqlQuery q(ctx_.data->db().handle());
-    q.prepare(planListSql(filter_));
-    for (const QVariant &v : filter_.binds)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        Prompter::current().inform(q.lastError().text());
+    try {
+        model_->requery();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
         return;
     }
-    model_->setQuery(std::move(q));
     if (grid_->rowCount() > 0 && grid_->currentRow() < 0)
         grid_->setCurrentRow(0);
 }
 
 bool TPageNhjhFrame::hasRows()
 {
-    return listOpen_ && grid_->rowCount() > 0;
+    return model_->isOpen() && grid_->rowCount() > 0;
 }
 
 qint64 TPageNhjhFrame::planIdAt(int row) const
 {
-    return model_->record(row).value(QStringLiteral("id")).toLongLong();
+    return model_->idAt(row);
 }
 
 bool TPageNhjhFrame::runPlanDialog(int type, int year, int month, qint64 departmentId,
@@ -277,9 +276,9 @@ void TPageNhjhFrame::addPlan(int type)
 {
     std::optional<ListedPeriod> last;
     if (hasRows()) {
-        grid_->fetchAll();
-        const QSqlRecord r = model_->record(grid_->rowCount() - 1);
-        last = ListedPeriod{r.value(QStringLiteral("timey")).toInt(), r.value(QStringLiteral("timem")).toInt()};
+        const int r = grid_->rowCount() - 1;
+        last = ListedPeriod{model_->value(r, QStringLiteral("timey")).toInt(),
+                            model_->value(r, QStringLiteral("timem")).toInt()};
     }
     const PresetPeriod p = presetPlanPeriod(type, last, Clock::current().today());
     QString name;
@@ -321,11 +320,10 @@ void TPageNhjhFrame::viewCurrentPlan()
     if (!hasRows())
         return;
     const int row = std::max(grid_->currentRow(), 0);
-    const QSqlRecord r = model_->record(row);
+    auto v = [&](const char *field) { return model_->value(row, QString::fromLatin1(field)); };
     // Saved changes show at once: the list is re-queried after a save.
-    if (runPlanDialog(r.value(QStringLiteral("jhlx")).toInt(), r.value(QStringLiteral("timey")).toInt(),
-                      r.value(QStringLiteral("timem")).toInt(), r.value(QStringLiteral("dwid")).toLongLong(),
-                      r.value(QStringLiteral("dwName")).toString())) {
+    if (runPlanDialog(v("jhlx").toInt(), v("timey").toInt(), v("timem").toInt(), v("dwid").toLongLong(),
+                      v("dwName").toString())) {
         requery();
         grid_->setCurrentRow(std::min(row, grid_->rowCount() - 1));
     }

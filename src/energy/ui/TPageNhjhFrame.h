@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QSqlQueryModel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
@@ -46,7 +45,7 @@ public:
     void setDialogRunner(DialogRunner runner) { runDialog_ = std::move(runner); }
 
 private:
-    void applyFilter(const energy::PlanFilter &filter);
+    void applyFilter(const SqlCondition &filter);
     energy::PlanNode nodeOf(QTreeWidgetItem *item) const;
     void fillTimeBranch(QTreeWidgetItem *branch, int type);
     bool hasRows();
@@ -56,9 +55,7 @@ private:
 
     QTreeWidget *tree_ = nullptr;
     DataGrid *grid_ = nullptr;
-    QSqlQueryModel *model_ = nullptr;
-    energy::PlanFilter filter_;
-    bool listOpen_ = false;
+    energy::PlanListModel *model_ = nullptr;
     qint64 currentDepartment_ = 0;
     DialogRunner runDialog_;
 };
