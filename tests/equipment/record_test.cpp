@@ -284,3 +284,19 @@ TEST_F(Record, PickListsLoadDictionariesMarksAndLabels)
     EXPECT_EQ(equipment::customFieldLabel(labels, QStringLiteral("resDt3")), labels.at(8));
     EXPECT_TRUE(equipment::customFieldLabel(labels, QStringLiteral("sbName")).isEmpty());
 }
+
+TEST_F(Record, SaveJoinsAnOuterTransaction)
+{
+    {
+        ScopedTransaction outer(db);
+        for (qint64 id : {1, 2}) {
+            EquipmentRecord r(t.dm());
+            r.openNew(id);
+            r.setValue(QStringLiteral("sbName"), QStringLiteral("泵%1").arg(id));
+            ASSERT_EQ(r.save(), Result::Saved);
+        }
+        EXPECT_EQ(rows(), 2);
+        // Not committed: the bulk job gave up, both rows go.
+    }
+    EXPECT_EQ(rows(), 0);
+}

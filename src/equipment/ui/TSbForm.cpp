@@ -562,22 +562,18 @@ void TSbForm::addPart()
 {
     if (!tabDialogs().pickPart)
         return notAvailable();
-    const qint64 part = tabDialogs().pickPart(this);
-    if (part == 0)
-        return;
-    try {
-        equipment::linkPart(dm_.db(), record_.id(), part);
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-    loadParts();
+    linkAndShowPart(tabDialogs().pickPart(this));
 }
 
 void TSbForm::newPart()
 {
     if (!tabDialogs().editPart)
         return notAvailable();
-    const qint64 part = tabDialogs().editPart(this, 0);
+    linkAndShowPart(tabDialogs().editPart(this, 0));
+}
+
+void TSbForm::linkAndShowPart(qint64 part)
+{
     if (part == 0)
         return;
     try {
@@ -598,12 +594,9 @@ void TSbForm::editPart()
         return;
     if (!tabDialogs().editPart)
         return notAvailable();
-    if (tabDialogs().editPart(this, part) == 0)
-        return;
-    loadParts();
-    for (int r = 0; r < partsModel_->rowCount(); ++r)
-        if (partsModel_->record(r).value(QStringLiteral("pjid")).toLongLong() == part)
-            ui_->gridParts->setCurrentRow(r);
+    // The part is linked already: linking again only lists it anew.
+    if (tabDialogs().editPart(this, part) != 0)
+        linkAndShowPart(part);
 }
 
 void TSbForm::deletePart()

@@ -119,6 +119,7 @@ private:
     void loadParts();
     void loadRepairs();
     qint64 selectedPartId() const;
+    void linkAndShowPart(qint64 partId);
 
     DataModule &dm_;
     std::unique_ptr<Ui::TSbForm> ui_;
