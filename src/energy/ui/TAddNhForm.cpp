@@ -2,7 +2,6 @@
 
 #include "ui_TAddNhForm.h"
 
-#include "admin/ui/TSelectDwForm.h"
 
 #include "admin/ui/TConfForm.h"
 #include "app/Seams.h"
@@ -67,7 +66,8 @@ TAddNhForm::TAddNhForm(DataModule &dm, QWidget *parent)
         e->setValidator(new QRegularExpressionValidator(number, e));
     ui_->editProduct->setMaxLength(255);
     ui_->editProductUnit->setMaxLength(255);
-    ui_->editDept->installEventFilter(this);
+    ui_->editDept->setDatabase(dm_.db());
+    connect(ui_->editDept, &DepartmentField::departmentChosen, this, &TAddNhForm::applyDepartment);
 
     auto *menu = new QMenu(this);
     menu->addAction(ui_->actionEnergySettings);
@@ -141,23 +141,15 @@ void TAddNhForm::applyAllowEdit(bool on)
     ui_->gridEnergy->setReadOnly(!on);
 }
 
+void TAddNhForm::setDepartmentPicker(DepartmentPicker picker)
+{
+    ui_->editDept->setPicker(std::move(picker));
+}
+
 void TAddNhForm::chooseDepartment()
 {
-    if (!editor_ || !ui_->editDept->isEnabled())
-        return;
-    if (!picker_) {
-        // The shared department pick list, below the department box; it
-        // calls back when the user chooses.
-        if (!selectDw_)
-            selectDw_ = new TSelectDwForm(dm_.db(), this);
-        selectDw_->pick(ui_->editDept->mapToGlobal(QPoint(0, ui_->editDept->height())),
-                        [this](const Department &d, const QString &text) { applyDepartment(d.id, text); });
-        return;
-    }
-    qint64 id = 0;
-    QString name;
-    if (picker_(ui_->editDept, &id, &name))
-        applyDepartment(id, name);
+    if (editor_)
+        ui_->editDept->pick();
 }
 
 void TAddNhForm::applyDepartment(qint64 id, const QString &name)
@@ -229,25 +221,6 @@ void TAddNhForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TAddNhForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ui_->editDept) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            chooseDepartment();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_F4) {
-                chooseDepartment();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace qorvel

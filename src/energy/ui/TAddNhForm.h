@@ -12,8 +12,6 @@ class TAddNhForm;
 
 namespace qorvel {
 
-class TSelectDwForm;
-
 class DataGrid;
 class DataModule;
 
@@ -38,7 +36,7 @@ public:
     // name. Without one the shared pick list "选择单位" opens below the
     // department box.
     using DepartmentPicker = std::function<bool(QWidget *anchor, qint64 *id, QString *name)>;
-    void setDepartmentPicker(DepartmentPicker picker) { picker_ = std::move(picker); }
+    void setDepartmentPicker(DepartmentPicker picker);
 
     DataGrid *grid() const;
     energy::RegistrationEditor *editor() const { return editor_.get(); }
@@ -51,7 +49,6 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillFromEditor();
@@ -64,8 +61,6 @@ private:
     std::unique_ptr<Ui::TAddNhForm> ui_;
     std::unique_ptr<energy::RegistrationEditor> editor_;
     QList<qint64> savedIds_;
-    DepartmentPicker picker_;
-    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -2,7 +2,6 @@
 
 #include "ui_TAddNyjhForm.h"
 
-#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 
@@ -157,7 +156,9 @@ TAddNyjhForm::TAddNyjhForm(DataModule &dm, QWidget *parent)
     ui_->setupUi(this);
     ui_->spinMonth->setSpecialValueText(QStringLiteral(" "));
     setupGrids();
-    ui_->editDepartment->installEventFilter(this);
+    ui_->editDepartment->setDatabase(dm_.db());
+    connect(ui_->editDepartment, &DepartmentField::departmentChosen, this,
+            [this](qint64 id, const QString &text) { chooseDepartment(id, text); });
     ui_->tableLines->installEventFilter(this);
     connect(ui_->buttonSave, &QPushButton::clicked, this, [this] { save(); });
     connect(ui_->buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -334,13 +335,6 @@ void TAddNyjhForm::chooseDepartment(qint64 id, const QString &name)
     load();
 }
 
-void TAddNyjhForm::pickDepartment()
-{
-    if (!picker_)
-        picker_ = new TSelectDwForm(dm_.db(), this);
-    picker_->pickAtCursor([this](const Department &d, const QString &text) { chooseDepartment(d.id, text); });
-}
-
 bool TAddNyjhForm::save()
 {
     const PlanKey key = currentKey();
@@ -373,10 +367,6 @@ bool TAddNyjhForm::save()
 
 bool TAddNyjhForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui_->editDepartment && event->type() == QEvent::MouseButtonPress) {
-        pickDepartment();
-        return true;
-    }
     if (watched == ui_->tableLines && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

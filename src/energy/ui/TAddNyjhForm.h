@@ -14,7 +14,6 @@ class TAddNyjhForm;
 namespace qorvel {
 
 class DataModule;
-class TSelectDwForm;
 
 // "能耗计划设置": one annual or monthly energy plan of one department, set
 // against last year's actual figures of the same period.
@@ -48,7 +47,6 @@ protected:
 
 private:
     void setupGrids();
-    void pickDepartment();
     void periodEdited();
     void load();
     energy::PlanKey currentKey() const;
@@ -60,7 +58,6 @@ private:
     void setDepartmentText(const QString &text);
 
     std::unique_ptr<Ui::TAddNyjhForm> ui_;
-    TSelectDwForm *picker_ = nullptr;
     DataModule &dm_;
     energy::PlanSheet sheet_;
     qint64 departmentId_ = 0;

@@ -1,11 +1,11 @@
 #include "energy/ui/TSelTimeRangeForm.h"
 
-#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "energy/ui/PeriodRangeBox.h"
 #include "ui_TSelTimeRangeForm.h"
 
-#include <QMouseEvent>
+#include <QShowEvent>
+
 
 namespace qorvel {
 
@@ -13,9 +13,8 @@ TSelTimeRangeForm::TSelTimeRangeForm(const Database &db, bool chooseDepartment, 
     : QDialog(parent), ui_(std::make_unique<Ui::TSelTimeRangeForm>()), db_(db)
 {
     ui_->setupUi(this);
-    if (chooseDepartment) {
-        ui_->edDepartment->installEventFilter(this);
-    } else {
+    ui_->edDepartment->setDatabase(db);
+    if (!chooseDepartment) {
         ui_->edDepartment->setText(QStringLiteral("<所有部门>"));
         ui_->edDepartment->setEnabled(false);
     }
@@ -25,6 +24,11 @@ TSelTimeRangeForm::TSelTimeRangeForm(const Database &db, bool chooseDepartment, 
 
 TSelTimeRangeForm::~TSelTimeRangeForm() = default;
 
+qint64 TSelTimeRangeForm::departmentId() const
+{
+    return ui_->edDepartment->departmentId();
+}
+
 energy::PeriodRange TSelTimeRangeForm::range() const
 {
     return ui_->periodBox->range();
@@ -32,8 +36,7 @@ energy::PeriodRange TSelTimeRangeForm::range() const
 
 void TSelTimeRangeForm::setDepartment(qint64 id, const QString &name)
 {
-    departmentId_ = id;
-    ui_->edDepartment->setText(name);
+    ui_->edDepartment->setDepartment(id, name);
 }
 
 void TSelTimeRangeForm::showEvent(QShowEvent *e)
@@ -43,28 +46,9 @@ void TSelTimeRangeForm::showEvent(QShowEvent *e)
         ui_->periodBox->loadDefaults(db_);
 }
 
-bool TSelTimeRangeForm::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == ui_->edDepartment && e->type() == QEvent::MouseButtonRelease && ui_->edDepartment->isEnabled()) {
-        chooseDepartment();
-        return true;
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void TSelTimeRangeForm::chooseDepartment()
-{
-    // The shared department pick list, below the department box; it calls
-    // back when the user chooses.
-    if (!selectDw_)
-        selectDw_ = new TSelectDwForm(db_, this);
-    selectDw_->pick(ui_->edDepartment->mapToGlobal(QPoint(0, ui_->edDepartment->height())),
-                    [this](const Department &d, const QString &text) { setDepartment(d.id, text); });
-}
-
 void TSelTimeRangeForm::confirm()
 {
-    if (ui_->edDepartment->isEnabled() && departmentId_ == 0) {
+    if (ui_->edDepartment->isEnabled() && departmentId() == 0) {
         Prompter::current().inform(QStringLiteral("请选择单位或部门！"));
         return;
     }

@@ -12,7 +12,6 @@ class TSelTimeRangeForm;
 namespace qorvel {
 
 class Database;
-class TSelectDwForm;
 
 // "统计范围": the period and, for the department table, the department.
 class TSelTimeRangeForm : public QDialog {
@@ -22,22 +21,18 @@ public:
     ~TSelTimeRangeForm() override;
 
     energy::PeriodRange range() const;
-    qint64 departmentId() const { return departmentId_; }
+    qint64 departmentId() const;
     // What the department picker does when the user confirms a department.
     void setDepartment(qint64 id, const QString &name);
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void confirm();
-    void chooseDepartment();
 
     std::unique_ptr<Ui::TSelTimeRangeForm> ui_;
     const Database &db_;
-    qint64 departmentId_ = 0;
-    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -1,6 +1,5 @@
 #include "energy/ui/TSetChart1Form.h"
 
-#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "energy/ui/PeriodRangeBox.h"
 #include "ui_TSetChart1Form.h"
@@ -21,12 +20,17 @@ TSetChart1Form::TSetChart1Form(const Database &db, int kind, const QStringList &
     ui_->gbContent->setVisible(timeChart);
     // 324 and 257 pixels high, or what the layout needs at least.
     resize(width(), std::max(timeChart ? 324 : 257, minimumSizeHint().height()));
-    ui_->edDepartment->installEventFilter(this);
+    ui_->edDepartment->setDatabase(db);
     connect(ui_->btnOk, &QPushButton::clicked, this, &TSetChart1Form::confirm);
     connect(ui_->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TSetChart1Form::~TSetChart1Form() = default;
+
+qint64 TSetChart1Form::departmentId() const
+{
+    return ui_->edDepartment->departmentId();
+}
 
 energy::PeriodRange TSetChart1Form::range() const
 {
@@ -55,8 +59,7 @@ energy::TimeChartOptions TSetChart1Form::timeOptions() const
 
 void TSetChart1Form::setDepartment(qint64 id, const QString &name)
 {
-    departmentId_ = id;
-    ui_->edDepartment->setText(name);
+    ui_->edDepartment->setDepartment(id, name);
 }
 
 void TSetChart1Form::showEvent(QShowEvent *e)
@@ -66,28 +69,9 @@ void TSetChart1Form::showEvent(QShowEvent *e)
         ui_->periodBox->loadDefaults(db_);
 }
 
-bool TSetChart1Form::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == ui_->edDepartment && e->type() == QEvent::MouseButtonRelease) {
-        chooseDepartment();
-        return true;
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void TSetChart1Form::chooseDepartment()
-{
-    // The shared department pick list, below the department box; it calls
-    // back when the user chooses.
-    if (!selectDw_)
-        selectDw_ = new TSelectDwForm(db_, this);
-    selectDw_->pick(ui_->edDepartment->mapToGlobal(QPoint(0, ui_->edDepartment->height())),
-                    [this](const Department &d, const QString &text) { setDepartment(d.id, text); });
-}
-
 void TSetChart1Form::confirm()
 {
-    if (departmentId_ == 0) {
+    if (departmentId() == 0) {
         Prompter::current().inform(QStringLiteral("请选择单位或部门！"));
         return;
     }

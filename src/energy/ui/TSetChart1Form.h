@@ -12,7 +12,6 @@ class TSetChart1Form;
 namespace qorvel {
 
 class Database;
-class TSelectDwForm;
 
 // "能源统计设置": range, department, measure and (time chart only) contents
 // and energy type of a chart.
@@ -24,23 +23,19 @@ public:
     ~TSetChart1Form() override;
 
     energy::PeriodRange range() const;
-    qint64 departmentId() const { return departmentId_; }
+    qint64 departmentId() const;
     energy::ChartMeasure measure() const;
     energy::TimeChartOptions timeOptions() const;
     void setDepartment(qint64 id, const QString &name);
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void confirm();
-    void chooseDepartment();
 
     std::unique_ptr<Ui::TSetChart1Form> ui_;
     const Database &db_;
-    qint64 departmentId_ = 0;
-    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

@@ -3,7 +3,7 @@
 #include "admin/Settings.h"
 #include "admin/ui/TAddDwForm.h"
 #include "admin/ui/TConfForm.h"
-#include "admin/ui/TSelectDwForm.h"
+#include "widgets/TSelectDwForm.h"
 #include "support/TestDb.h"
 #include "widgets/DepartmentTree.h"
 

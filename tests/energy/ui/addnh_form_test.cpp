@@ -1,4 +1,4 @@
-#include "admin/ui/TSelectDwForm.h"
+#include "widgets/TSelectDwForm.h"
 #include "energy/ui/TAddNhForm.h"
 
 #include "energy/EnergyFixture.h"

@@ -1,4 +1,4 @@
-#include "admin/ui/TSelectDwForm.h"
+#include "widgets/TSelectDwForm.h"
 #include "data/DemoData.h"
 #include "energy/AnalysisFixture.h"
 #include "energy/ui/FormGridView.h"

@@ -1,4 +1,4 @@
-#include "admin/ui/TSelectDwForm.h"
+#include "widgets/TSelectDwForm.h"
 #include "energy/ui/TAddNyjhForm.h"
 #include "widgets/DepartmentTree.h"
 #include "../plan_fixture.h"

@@ -1,4 +1,4 @@
-#include "admin/ui/TSelectDwForm.h"
+#include "widgets/TSelectDwForm.h"
 
 #include "app/Seams.h"
 #include "data/Database.h"
