@@ -3,7 +3,7 @@
 #include "ui_TSbForm.h"
 
 #include "admin/ui/TConfForm.h"
-#include "admin/ui/TSelectDwForm.h"
+#include "admin/Departments.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
@@ -11,6 +11,7 @@
 #include "equipment/EquipmentTabs.h"
 #include "office/GridText.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DepartmentField.h"
 #include "widgets/EnterMovesFocus.h"
 
 #include <QCheckBox>
@@ -106,7 +107,8 @@ TSbForm::TSbForm(DataModule &dm, QWidget *parent)
             editor->installEventFilter(this);
         d->setToolTip(QStringLiteral("Delete 键清空日期"));
     }
-    ui_->editDept->installEventFilter(this);
+    ui_->editDept->setDatabase(dm_.db());
+    connect(ui_->editDept, &DepartmentField::departmentChosen, this, &TSbForm::departmentChosen);
 
     auto *menu = new QMenu(this);
     menu->addAction(ui_->actionSaveCopy);
@@ -332,7 +334,8 @@ void TSbForm::fillEditors()
         }
     }
     showDepreciation();
-    ui_->editDept->setText(record_.text(QStringLiteral("sydwName")));
+    ui_->editDept->setDepartment(record_.value(QStringLiteral("sydwId")).toLongLong(),
+                                 record_.text(QStringLiteral("sydwName")));
     const equipment::MarkTicks ticks = equipment::unpackMarks(record_.value(QStringLiteral("sblbM")));
     const QList<QCheckBox *> marks{ui_->checkMark1, ui_->checkMark2, ui_->checkMark3, ui_->checkMark4};
     for (int k = 0; k < equipment::kMarkCount; ++k)
@@ -493,24 +496,25 @@ void TSbForm::openSettings()
     ready_ = true;
 }
 
+void TSbForm::setDepartmentPicker(DepartmentPicker picker) { ui_->editDept->setPicker(std::move(picker)); }
+
 void TSbForm::chooseDepartment()
+{
+    if (record_.isOpen())
+        ui_->editDept->pick();
+}
+
+void TSbForm::departmentChosen(qint64 id, const QString &text)
 {
     if (!record_.isOpen())
         return;
-    const auto apply = [this](qint64 id, const QString &code, const QString &text) {
-        record_.chooseDepartment(id, code, text);
-        ui_->editDept->setText(text);
-    };
-    if (picker_) {
-        qint64 id = 0;
-        QString code, text;
-        if (picker_(ui_->editDept, &id, &code, &text))
-            apply(id, code, text);
-        return;
+    try {
+        const auto d = findDepartment(dm_.db(), id);
+        record_.chooseDepartment(id, d ? d->index : QString(), text);
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
     }
-    if (!selectDw_)
-        selectDw_ = new TSelectDwForm(dm_.db(), this);
-    selectDw_->pickAtCursor([apply](const Department &d, const QString &text) { apply(d.id, d.index, text); });
+    ui_->editDept->setText(text);
 }
 
 void TSbForm::tabShown(int index)
@@ -645,20 +649,6 @@ void TSbForm::done(int result)
 
 bool TSbForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui_->editDept) {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            chooseDepartment();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_F4) {
-                chooseDepartment();
-                return true;
-            }
-        }
-    }
     QDateEdit *d = qobject_cast<QDateEdit *>(watched);
     if (!d && watched->parent())
         d = qobject_cast<QDateEdit *>(watched->parent());

@@ -17,7 +17,6 @@ namespace qorvel {
 
 class DataGrid;
 class DataModule;
-class TSelectDwForm;
 
 // "设备详细信息": the record of one piece of equipment. The work is done by
 // equipment::EquipmentRecord; this is its face.
@@ -70,10 +69,10 @@ public:
     };
     static void setTabDialogs(TabDialogs dialogs);
 
-    // Chooses a department for "使用部门": true with its id, path code and
-    // node text. Without one the department pick list opens at the mouse.
-    using DepartmentPicker = std::function<bool(QWidget *anchor, qint64 *id, QString *code, QString *text)>;
-    void setDepartmentPicker(DepartmentPicker picker) { picker_ = std::move(picker); }
+    // Chooses a department for "使用部门" in place of the shared pick list:
+    // true with its id and node text.
+    using DepartmentPicker = std::function<bool(QWidget *anchor, qint64 *id, QString *text)>;
+    void setDepartmentPicker(DepartmentPicker picker);
 
     DataGrid *partsGrid() const;
     DataGrid *repairsGrid() const;
@@ -92,6 +91,8 @@ public slots:
     // "参数设置".
     void openSettings();
     void chooseDepartment();
+    // A department chosen in the pick list: its node text is stored.
+    void departmentChosen(qint64 id, const QString &text);
     // Buttons of the spare parts tab.
     void addPart();
     void newPart();
@@ -134,8 +135,6 @@ private:
     QSqlQueryModel *repairsModel_ = nullptr;
     bool partsLoaded_ = false;
     bool repairsLoaded_ = false;
-    DepartmentPicker picker_;
-    TSelectDwForm *selectDw_ = nullptr;
 };
 
 } // namespace qorvel

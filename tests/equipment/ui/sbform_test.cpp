@@ -216,9 +216,8 @@ TEST_F(SbForm, DepreciationFollowsItsInputs)
 TEST_F(SbForm, DepartmentPickerStoresTheNodeText)
 {
     TSbForm f(t.dm());
-    f.setDepartmentPicker([](QWidget *, qint64 *id, QString *code, QString *text) {
+    f.setDepartmentPicker([](QWidget *, qint64 *id, QString *text) {
         *id = 4;
-        *code = QStringLiteral("010101");
         *text = QStringLiteral("机修班");
         return true;
     });
