@@ -65,4 +65,17 @@ void SuggestionLists::add(Suggestion list, const QString &value)
         l.append(value);
 }
 
+const QStringList &SuggestionLists::dictionary(const QString &group) const
+{
+    static const QStringList none;
+    const auto it = dictionaries_.constFind(group);
+    return it == dictionaries_.cend() ? none : *it;
+}
+
+void SuggestionLists::setDictionary(const QString &group, const QStringList &values)
+{
+    dictionaries_.insert(group, values);
+    dictionariesLoaded_ = true;
+}
+
 } // namespace qorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -40,8 +41,21 @@ public:
     // Appends value when it is not empty and the list does not hold it yet.
     void add(Suggestion list, const QString &value);
 
+    // The dictionary pick lists (tb_conf groups by GID, in ord order) and the
+    // eleven custom field labels, kept beside the suggestion lists so that
+    // every dialog offers the same values. The equipment subsystem fills them
+    // in the show sequence; a group never filled gives an empty list.
+    bool hasDictionaries() const { return dictionariesLoaded_; }
+    const QStringList &dictionary(const QString &group) const;
+    void setDictionary(const QString &group, const QStringList &values);
+    const QStringList &customLabels() const { return customLabels_; }
+    void setCustomLabels(const QStringList &labels) { customLabels_ = labels; }
+
 private:
     std::array<QStringList, SuggestionCount> lists_;
+    QHash<QString, QStringList> dictionaries_;
+    bool dictionariesLoaded_ = false;
+    QStringList customLabels_;
 };
 
 } // namespace qorvel

@@ -37,10 +37,14 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *next = w->nextInFocusChain();
     while (next && next != w) {
-        // An editable combo box's line edit hands its focus to the combo:
-        // the combo's own children are not the next control.
+        // An editable combo box and its line edit hand the focus to each
+        // other: neither the combo's own children, nor the box itself, nor
+        // what proxies to w is the next control.
+        QWidget *target = next;
+        while (target->focusProxy())
+            target = target->focusProxy();
         if (next->window() == dialog_ && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
-            && next->isVisibleTo(dialog_) && !w->isAncestorOf(next))
+            && next->isVisibleTo(dialog_) && !w->isAncestorOf(next) && target != w && !next->isAncestorOf(w))
             break;
         next = next->nextInFocusChain();
     }

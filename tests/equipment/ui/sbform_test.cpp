@@ -1,0 +1,327 @@
+#include "equipment/ui/CustomFieldLabels.h"
+#include "equipment/ui/TSbForm.h"
+
+#include "equipment/EquipmentPickLists.h"
+
+#include "data/DataModule.h"
+#include "equipment/EquipmentFixture.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace qorvel;
+
+namespace {
+
+struct SbForm : ::testing::Test {
+    test::TestDb t{false};
+    Database &db = t.db();
+    void SetUp() override { test::addEquipmentDepartments(db); }
+
+    template <class W>
+    static W *find(QWidget &form, const char *name)
+    {
+        W *w = form.findChild<W *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void type(QWidget &form, const char *name, const QString &text)
+    {
+        QWidget *w = find<QWidget>(form, name);
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            box->setEditText(text);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setText(text);
+    }
+    static void tickMarks(QWidget &form, std::initializer_list<int> boxes)
+    {
+        for (int k : boxes)
+            find<QCheckBox>(form, QStringLiteral("checkMark%1").arg(k).toLatin1().constData())->setChecked(true);
+    }
+    int rows() { return test::countRows(db, QStringLiteral("tb_sb")); }
+};
+
+} // namespace
+
+TEST_F(SbForm, NewRecordShowsThePresetDepartmentAndSavesMarks)
+{
+    TSbForm f(t.dm());
+    f.openNew(2);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("设备详细信息"));
+    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("总厂\\一车间"));
+    EXPECT_TRUE(find<QCheckBox>(f, "checkContinue")->isVisibleTo(&f));
+    EXPECT_FALSE(find<QToolButton>(f, "buttonNext")->isVisibleTo(&f));
+    // Mark captions come from "设备标识".
+    EXPECT_EQ(find<QCheckBox>(f, "checkMark2")->text(), QStringLiteral("淘汰类设备"));
+    EXPECT_GT(find<QComboBox>(f, "comboType")->count(), 0);
+
+    // Nothing typed: refused, dialog open, nothing written.
+    f.show();
+    f.save();
+    EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请输入设备名称或编码")});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rows(), 0);
+
+    type(f, "comboName", QStringLiteral("空压机"));
+    tickMarks(f, {1, 4});
+    f.save();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(f.saveCount(), 1);
+    const qint64 id = f.currentId();
+    EXPECT_EQ(test::equipmentField(db, id, QStringLiteral("sblbM")).toInt(), 9);
+    EXPECT_EQ(test::equipmentField(db, id, QStringLiteral("sbpy")).toString(), QStringLiteral("KYJ"));
+    EXPECT_EQ(test::equipmentField(db, id, QStringLiteral("sydwId")).toInt(), 2);
+
+    // Opened again, exactly these two boxes are ticked, and the name is offered.
+    TSbForm again(t.dm());
+    again.openExisting(id, {id});
+    EXPECT_TRUE(find<QCheckBox>(again, "checkMark1")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(again, "checkMark2")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(again, "checkMark3")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>(again, "checkMark4")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(again, "checkContinue")->isVisibleTo(&again));
+    EXPECT_TRUE(find<QToolButton>(again, "buttonNext")->isVisibleTo(&again));
+    EXPECT_GE(find<QComboBox>(again, "comboName")->findText(QStringLiteral("空压机")), 0);
+    EXPECT_EQ(find<QComboBox>(again, "comboName")->currentText(), QStringLiteral("空压机"));
+}
+
+TEST_F(SbForm, DuplicateNumberIsRefused)
+{
+    test::insertEquipment(db, 1, QStringLiteral("泵"), QStringLiteral("P-1"));
+    TSbForm f(t.dm());
+    f.openNew();
+    f.show();
+    type(f, "comboName", QStringLiteral("另一台泵"));
+    type(f, "editNumber", QStringLiteral("P-1"));
+    f.save();
+    EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("设备编号已经存在")});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(SbForm, ContinuousAddOfThreeThenCancel)
+{
+    TSbForm f(t.dm());
+    f.openNew(3);
+    f.show();
+    find<QCheckBox>(f, "checkContinue")->setChecked(true);
+    for (int i = 1; i <= 3; ++i) {
+        type(f, "comboName", QStringLiteral("灯%1").arg(i));
+        f.save();
+        EXPECT_TRUE(f.isVisible());
+    }
+    EXPECT_EQ(f.savedIds(), (QList<qint64>{1, 2, 3}));
+    // The fourth record is empty, in new mode with the next id and the preset department.
+    EXPECT_EQ(f.currentId(), 4);
+    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QString());
+    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("动力厂"));
+    // A link made for the fourth record goes with it on cancel.
+    db.exec(QStringLiteral("INSERT INTO tb_sbpj (sbid, pjid) VALUES (4, 1)"));
+    f.reject();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(f.saveCount(), 3);
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 0);
+}
+
+TEST_F(SbForm, SaveAndCopyGivesAnUnsavedCopyWithoutNumber)
+{
+    TSbForm f(t.dm());
+    f.openNew(2);
+    f.show();
+    type(f, "comboName", QStringLiteral("变压器"));
+    type(f, "editNumber", QStringLiteral("T-1"));
+    type(f, "comboModel", QStringLiteral("S11-500"));
+    tickMarks(f, {3});
+    find<QPlainTextEdit>(f, "editNotes")->setPlainText(QStringLiteral("主变"));
+    f.saveAndCopy();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(f.currentId(), 2);
+    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QStringLiteral("变压器"));
+    EXPECT_EQ(find<QComboBox>(f, "comboModel")->currentText(), QStringLiteral("S11-500"));
+    EXPECT_EQ(find<QLineEdit>(f, "editNumber")->text(), QString());
+    EXPECT_EQ(find<QPlainTextEdit>(f, "editNotes")->toPlainText(), QStringLiteral("主变"));
+    EXPECT_TRUE(find<QCheckBox>(f, "checkMark3")->isChecked());
+    type(f, "editNumber", QStringLiteral("T-2"));
+    f.save();
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(test::equipmentField(db, 2, QStringLiteral("ggxh")).toString(), QStringLiteral("S11-500"));
+    EXPECT_EQ(test::equipmentField(db, 2, QStringLiteral("sblbM")).toInt(), 4);
+    EXPECT_EQ(test::equipmentField(db, 2, QStringLiteral("sydwName")).toString(), QStringLiteral("总厂\\一车间"));
+}
+
+TEST_F(SbForm, ArrowsMoveThroughTheCallersListAndStopAtItsEnds)
+{
+    for (qint64 id : {3, 5, 9})
+        test::insertEquipment(db, id, QStringLiteral("设备%1").arg(id), QVariant());
+    TSbForm f(t.dm());
+    QList<qint64> shown;
+    QObject::connect(&f, &TSbForm::recordShown, [&](qint64 id) { shown << id; });
+    f.openExisting(5, {3, 5, 9});
+    f.next();
+    EXPECT_EQ(f.currentId(), 9);
+    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QStringLiteral("设备9"));
+    f.next(); // the last row shows itself again
+    EXPECT_EQ(f.currentId(), 9);
+    f.previous();
+    f.previous();
+    f.previous();
+    EXPECT_EQ(f.currentId(), 3);
+    EXPECT_EQ(shown, (QList<qint64>{5, 9, 9, 5, 3, 3}));
+    // Unsaved edits of the record left behind are dropped.
+    type(f, "comboName", QStringLiteral("改过"));
+    f.next();
+    EXPECT_EQ(test::equipmentField(db, 3, QStringLiteral("sbName")).toString(), QStringLiteral("设备3"));
+}
+
+TEST_F(SbForm, DepreciationFollowsItsInputs)
+{
+    TSbForm f(t.dm());
+    f.openNew();
+    f.show();
+    find<QComboBox>(f, "comboMethod")->setCurrentIndex(1);
+    type(f, "editResidual", QStringLiteral("5"));
+    type(f, "editYears", QStringLiteral("10"));
+    find<QDateEdit>(f, "dateBought")->setDate(QDate(2025, 12, 1));
+    type(f, "editCost", QStringLiteral("12000"));
+    EXPECT_EQ(find<QLineEdit>(f, "editAccumulated")->text(), QStringLiteral("1140.00"));
+    EXPECT_EQ(find<QLineEdit>(f, "editMonthly")->text(), QStringLiteral("95.00"));
+    EXPECT_EQ(find<QLineEdit>(f, "editNet")->text(), QStringLiteral("10860.00"));
+    type(f, "editCost", QStringLiteral("24000"));
+    EXPECT_EQ(find<QLineEdit>(f, "editNet")->text(), QStringLiteral("21720.00"));
+    type(f, "comboName", QStringLiteral("锅炉"));
+    // Delete empties a date box; the depreciation then keeps what it had.
+    auto *resDt = find<QDateEdit>(f, "dateResDt1");
+    resDt->setDate(QDate(2024, 5, 1));
+    QTest::keyClick(resDt, Qt::Key_Delete);
+    EXPECT_EQ(resDt->date(), QDate(1900, 1, 1));
+    f.save();
+    EXPECT_TRUE(test::equipmentField(db, 1, QStringLiteral("resDt1")).isNull());
+    EXPECT_DOUBLE_EQ(test::equipmentField(db, 1, QStringLiteral("zj_jz")).toDouble(), 21720);
+    EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("gmsj")).toString(), QStringLiteral("2025-12-01"));
+    EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("zj_ff")).toInt(), 1);
+}
+
+TEST_F(SbForm, DepartmentPickerStoresTheNodeText)
+{
+    TSbForm f(t.dm());
+    f.setDepartmentPicker([](QWidget *, qint64 *id, QString *text) {
+        *id = 4;
+        *text = QStringLiteral("机修班");
+        return true;
+    });
+    f.openNew(2);
+    f.show();
+    QTest::mouseClick(find<QLineEdit>(f, "editDept"), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("机修班"));
+    type(f, "comboName", QStringLiteral("车床"));
+    f.save();
+    EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("sydwName")).toString(), QStringLiteral("机修班"));
+    EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("sydwIndex")).toString(), QStringLiteral("010101"));
+}
+
+TEST_F(SbForm, EnterMovesOnExceptInTheMemo)
+{
+    TSbForm f(t.dm());
+    f.openNew();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    auto *number = find<QLineEdit>(f, "editNumber");
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_FALSE(number->hasFocus());
+    EXPECT_TRUE(f.isVisible());
+    auto *name = find<QComboBox>(f, "comboName");
+    name->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(name->hasFocus());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.saveCount(), 0);
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(4);
+    auto *memo = find<QPlainTextEdit>(f, "editNotes");
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("a\nb"));
+}
+
+TEST_F(SbForm, PartsTabListsLinksAndUnlinksOnConfirmation)
+{
+    test::insertEquipment(db, 1, QStringLiteral("泵"), QVariant());
+    db.exec(QStringLiteral("INSERT INTO tb_pj (id, pjName, pjxh) VALUES (1, '轴承', '6205'), (2, '密封圈', 'M1')"));
+    db.exec(QStringLiteral("INSERT INTO tb_sbpj (sbid, pjid) VALUES (1, 1)"));
+    TSbForm::setTabDialogs({.pickPart = [](QWidget *) -> qint64 { return 2; }, .editPart = {}});
+    TSbForm f(t.dm());
+    f.openExisting(1);
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(1);
+    ASSERT_EQ(f.partsGrid()->rowCount(), 1);
+    EXPECT_EQ(f.partsGrid()->text(0, QStringLiteral("pjName")), QStringLiteral("轴承"));
+    f.addPart();
+    f.addPart(); // linking twice has no effect
+    EXPECT_EQ(f.partsGrid()->rowCount(), 2);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
+
+    f.partsGrid()->setCurrentRow(0);
+    t.prompter.answers = {false, true};
+    f.deletePart(); // cancelled
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
+    f.deletePart();
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 1);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_pj")), 2); // the part itself stays
+    EXPECT_TRUE(t.prompter.asked.first().startsWith(QStringLiteral("确定删除所选配件？")));
+    TSbForm::setTabDialogs({});
+}
+
+TEST_F(SbForm, CustomLabelsCaptionTheUserFields)
+{
+    db.exec(QStringLiteral("UPDATE tb_conf SET ItemV='额定电压' WHERE GID='自定义' AND ord=4"));
+    ApplyCustomFieldLabels(t.dm());
+    TSbForm f(t.dm());
+    f.openNew();
+    EXPECT_EQ(find<QLabel>(f, "labelResS4")->text(), QStringLiteral("额定电压"));
+
+    DataGrid grid;
+    grid.setColumns({{.key = QStringLiteral("sbName"), .caption = QStringLiteral("设备名称")},
+                     {.key = QStringLiteral("resS4"), .caption = QStringLiteral("数字型1")}});
+    ApplyCustomFieldLabels(grid, equipment::customFieldLabels(t.dm()));
+    EXPECT_EQ(grid.columns().at(1).caption, QStringLiteral("额定电压"));
+    EXPECT_EQ(grid.columns().at(0).caption, QStringLiteral("设备名称"));
+}
+
+TEST_F(SbForm, RepairsTabListsRecordsAndDeletesOneWithItsParts)
+{
+    test::insertEquipment(db, 1, QStringLiteral("泵"), QVariant());
+    db.exec(QStringLiteral("INSERT INTO tb_wx (id, sbid, sqr, wxend) VALUES (1, 1, '张三', 0), (2, 1, '李四', 1), "
+                           "(3, 9, '王五', 0)"));
+    db.exec(QStringLiteral("INSERT INTO tb_WxPj (wxid, pjid, sl) VALUES (1, 1, 2), (2, 1, 1)"));
+    TSbForm f(t.dm());
+    f.openExisting(1);
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(3);
+    DataGrid *g = f.repairsGrid();
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->cellText(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(g->text(0, QStringLiteral("wxendText")), QStringLiteral("维修中"));
+    EXPECT_EQ(g->text(1, QStringLiteral("wxendText")), QStringLiteral("维修完成"));
+
+    g->setCurrentRow(0);
+    t.prompter.answers = {true};
+    f.deleteRepair();
+    EXPECT_EQ(t.prompter.asked, QStringList{QStringLiteral("确定删除选中的维修记录？")});
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 2);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_WxPj"), QStringLiteral("WHERE wxid=1")), 0);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_WxPj"), QStringLiteral("WHERE wxid=2")), 1);
+}
