@@ -1,5 +1,6 @@
 #include "shell/NavTrees.h"
 
+#include "admin/Dictionaries.h"
 #include "data/Database.h"
 #include "widgets/DepartmentTree.h"
 
@@ -38,11 +39,8 @@ void replaceChildren(QTreeWidgetItem *parent, const QStringList &captions)
 
 QStringList dictionary(const Database &db, const QString &group, int limit = -1)
 {
-    QStringList items;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID=? ORDER BY ord"), {group});
-    while (q.next() && (limit < 0 || items.size() < limit))
-        items << q.value(0).toString();
-    return items;
+    const QStringList items = LoadDictionaryList(db, group);
+    return limit < 0 ? items : items.mid(0, limit);
 }
 
 void selectFirst(QTreeWidget *tree)
