@@ -39,11 +39,9 @@ void generate(Database &db, int rows)
 
 double timeRun(DataModule &dm, NetValueRunResult *result)
 {
-    NetValueRunOptions options;
-    options.openLog = false;
     QElapsedTimer t;
     t.start();
-    *result = RefreshNetValues(dm, nullptr, options);
+    *result = RefreshNetValues(dm, nullptr);
     return t.nsecsElapsed() / 1e9;
 }
 

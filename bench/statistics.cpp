@@ -1,5 +1,6 @@
 // Benchmark of the energy statistics tables over a generated data set
-// (200 departments x 10 years by default): the summary table and the
+// (200 departments x 10 years by default): the summary table (for a year, a
+// quarter, a month and a range across a year boundary) and the
 // department statistics tables computed with one statement set per department
 // and with a few grouped statements, side by side, and checked to be equal.
 //
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     const PeriodRange custom = PeriodRange::custom(lastYear - 1, 11, lastYear, 2);
 
     int failures = 0;
+    double yearGrouped = 0;
     auto summary = [&](const char *name, const PeriodRange &range) {
         TableResult fast, slow;
         const double tSlow = medianSeconds(runs, [&] {
@@ -107,10 +109,18 @@ int main(int argc, char **argv)
         });
         const bool same = fast.status == TableResult::Ok && sameGrid(fast.grid, slow.grid);
         failures += same ? 0 : 1;
-        std::printf("summary table %-10s per-department %8.1f ms   grouped %7.1f ms   ratio %5.1fx   %s\n", name,
-                    tSlow * 1e3, tFast * 1e3, tSlow / tFast, same ? "identical" : "DIFFERENT");
+        if (yearGrouped == 0)
+            yearGrouped = tFast;
+        std::printf("summary table %-8s per-department %8.1f ms   grouped %7.1f ms (%4.2f x the year's)   "
+                    "ratio %5.1fx   %s\n",
+                    name, tSlow * 1e3, tFast * 1e3, tFast / yearGrouped, tSlow / tFast,
+                    same ? "identical" : "DIFFERENT");
     };
+    // Every kind of range: the grouped form should be as fast for each as for
+    // a year (the cross-year range goes by the month number index).
     summary("year", year);
+    summary("quarter", PeriodRange::quarter(lastYear, 4));
+    summary("month", PeriodRange::month(lastYear, 6));
     summary("Nov-Feb", custom);
 
     QHash<qint64, QList<EnergyTypeFigures>> perDept, grouped;

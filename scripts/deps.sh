@@ -9,6 +9,11 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev unicode-data python3
   fonts-noto-cjk xvfb xauth libgl1-mesa-dev
 )
+# --list prints the package names, one a line, and installs nothing.
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -138,6 +138,11 @@ bool EnergyTypeEdit::isBlank() const
     return name.isEmpty() && unit.isEmpty() && price.isNull() && factor.isNull();
 }
 
+bool EnergyTypeEdit::lacksName() const
+{
+    return name.trimmed().isEmpty() && (id > 0 || !isBlank());
+}
+
 QList<EnergyTypeEdit> loadEnergyTypeEdits(const Database &db)
 {
     QList<EnergyTypeEdit> rows;
@@ -160,10 +165,58 @@ QVariant numberValue(const QVariant &v)
     return v.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v.toDouble());
 }
 
+// The records that store an energy type by name.
+struct NameColumn {
+    const char *table;
+    const char *column;
+};
+constexpr NameColumn kEnergyNameColumns[] = {
+    {"tb_nhtz", "nylx"},
+    {"tb_nhjhi", "nylx"},
+    {"tb_jlsb", "nylx"},
+    {"tb_sb", "nhType"},
+};
+
+// Carries renames (old name -> new name) into the records, one statement per
+// table, so that names swapped between two types swap in the records too.
+void renameEnergyTypeInRecords(const Database &db, const QList<std::pair<QString, QString>> &renames)
+{
+    if (renames.isEmpty())
+        return;
+    QString cases;
+    QString in;
+    QVariantList caseBinds;
+    QVariantList inBinds;
+    for (const auto &[from, to] : renames) {
+        cases += QStringLiteral(" WHEN ? THEN ?");
+        caseBinds << from << to;
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        inBinds << from;
+    }
+    for (const NameColumn &c : kEnergyNameColumns) {
+        const QString column = QString::fromLatin1(c.column);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = CASE %2%3 END WHERE %2 IN (%4)")
+                    .arg(QString::fromLatin1(c.table), column, cases, in),
+                caseBinds + inBinds);
+    }
+}
+
 void applyEnergyTypeRows(const Database &db, const QList<EnergyTypeEdit> &rows, const QList<qint64> &deletedIds)
 {
+    for (const EnergyTypeEdit &e : rows)
+        if (e.lacksName())
+            throw DbError(QStringLiteral("请输入能源名称"));
+    QList<std::pair<QString, QString>> renames;
+    for (const EnergyTypeEdit &e : rows) {
+        if (e.id <= 0 || deletedIds.contains(e.id))
+            continue;
+        const QVariant old = db.scalar(QStringLiteral("SELECT nymc FROM tb_nylx WHERE id=?"), {e.id});
+        if (old.isValid() && !old.isNull() && old.toString() != e.name)
+            renames.append({old.toString(), e.name});
+    }
     for (qint64 id : deletedIds)
         db.exec(QStringLiteral("DELETE FROM tb_nylx WHERE id=?"), {id});
+    renameEnergyTypeInRecords(db, renames);
     for (const EnergyTypeEdit &e : rows) {
         if (e.id > 0) {
             db.exec(QStringLiteral("UPDATE tb_nylx SET nymc=?, nydw=?, nydj=?, zbxs=? WHERE id=?"),
@@ -181,6 +234,26 @@ void applyEnergyTypeEdits(const Database &db, const QList<EnergyTypeEdit> &rows,
     ScopedTransaction tx(db);
     applyEnergyTypeRows(db, rows, deletedIds);
     tx.commit();
+}
+
+QString deleteEnergyTypeQuestion(const Database &db, qint64 id)
+{
+    QString question = QStringLiteral("确认删除该能源类型？");
+    const QVariant name = db.scalar(QStringLiteral("SELECT nymc FROM tb_nylx WHERE id=?"), {id});
+    if (!name.isValid() || name.isNull())
+        return question;
+    const QString n = name.toString();
+    const int lines = db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhtz WHERE nylx=?"), {n}).toInt();
+    const int planLines = db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhjhi WHERE nylx=?"), {n}).toInt();
+    if (lines == 0 && planLines == 0)
+        return question;
+    QStringList parts;
+    if (lines > 0)
+        parts << QStringLiteral("能耗登记 %1 条").arg(lines);
+    if (planLines > 0)
+        parts << QStringLiteral("能耗计划 %1 条").arg(planLines);
+    return question + QStringLiteral("\n“%1”仍被%2使用；删除后这些记录保留名称“%1”，统计表将不再计入它们。")
+                          .arg(n, parts.join(QStringLiteral("、")));
 }
 
 void applyConfChanges(const Database &db, const ConfChanges &changes)

@@ -51,6 +51,10 @@ struct EnergyTypeEdit {
     QVariant factor;
 
     bool isBlank() const;
+    // A row that would be stored without a name: an existing row whose name
+    // was cleared, or an added row with something but a name in it. The
+    // dialog refuses it ("请输入能源名称").
+    bool lacksName() const;
 };
 
 // The energy types as the grid starts: every row of tb_nylx in id order.
@@ -58,8 +62,18 @@ QList<EnergyTypeEdit> loadEnergyTypeEdits(const Database &db);
 
 // Applies the grid's cached edits in one transaction: deletes the rows whose
 // ids are listed, updates the existing rows and inserts the added ones (an
-// added row left completely empty is dropped).
+// added row left completely empty is dropped). A renamed type carries its new
+// name into every record that stores the old one: registration lines
+// (tb_nhtz), plan lines (tb_nhjhi), meters (tb_jlsb.nylx) and equipment
+// (tb_sb.nhType), so that the statistics keep counting them. Names swapped
+// between two types are swapped in the records as well. Records of a deleted
+// type keep its name. Throws DbError when a row lacks a name (lacksName).
 void applyEnergyTypeEdits(const Database &db, const QList<EnergyTypeEdit> &rows, const QList<qint64> &deletedIds);
+
+// The question asked before an energy type is deleted: "确认删除该能源类型？",
+// and when registration or plan lines use the type's stored name, how many
+// of them keep that name (the statistics no longer count them).
+QString deleteEnergyTypeQuestion(const Database &db, qint64 id);
 
 // Everything the "参数设置" dialog writes on "确定", applied in one
 // transaction so that a refused statement leaves the database as it was.

@@ -3,6 +3,8 @@
 #include "shell/TMainForm.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -51,12 +53,29 @@ int main(int argc, char *argv[])
     Prompter::install(&prompter);
     FileDialogs::install(&fileDialogs);
 
+    // No Ny.db, but copies an interrupted restore left: the user chooses one
+    // instead of finding an empty new database.
+    const auto chooseLeftover = [](const QStringList &leftovers) {
+        for (int i = 0; i < leftovers.size(); ++i) {
+            const QFileInfo fi(leftovers.at(i));
+            const QString question =
+                QStringLiteral("未找到数据库文件 Ny.db：上次的数据恢复没有完成。\n找到它留下的数据库：\n%1\n"
+                               "（修改时间 %2）\n是否使用这个数据库？")
+                    .arg(QDir::toNativeSeparators(fi.absoluteFilePath()),
+                         fi.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            if (Prompter::current().confirm(question))
+                return i;
+        }
+        return -1;
+    };
     DataModule dm;
     QString error;
-    if (!dm.start(DataModule::defaultAppFolder(), &error)) {
+    if (!dm.start(DataModule::defaultAppFolder(), &error, chooseLeftover)) {
         QMessageBox::critical(nullptr, kPromptCaption, error);
         return 1;
     }
+    if (!dm.startWarning().isEmpty())
+        Prompter::current().inform(dm.startWarning());
     TMainForm w(dm);
     // Closing the main window ends the system, also when it closes before the
     // event loop has shown anything else (a cancelled login).

@@ -1,7 +1,7 @@
 #include "cli/Command.h"
 
 #include "data/DataModule.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 
 #include <QDir>
 
@@ -12,6 +12,8 @@ static int runBackup(const QStringList &argList, QTextStream &out, QTextStream &
     Args args(argList);
     const QStringList pos = args.positional();
     if (pos.size() != 2 || !args.leftoverOption().isEmpty()) {
+        if (!args.optionProblem().isEmpty())
+            err << args.optionProblem() << "\n";
         err << "用法: qorvel-cli backup DB FILE\n";
         return BadInput;
     }
@@ -19,7 +21,7 @@ static int runBackup(const QStringList &argList, QTextStream &out, QTextStream &
     if (!openDatabase(pos.at(0), dm, err))
         return BadInput;
     QString error;
-    if (!maintenance::BackupDatabase(dm.db(), pos.at(1), &error)) {
+    if (!dbmaint::BackupDatabase(dm.db(), pos.at(1), &error)) {
         err << error << "\n";
         return Failed;
     }
@@ -28,6 +30,7 @@ static int runBackup(const QStringList &argList, QTextStream &out, QTextStream &
 }
 
 static Registrar reg({QStringLiteral("backup"), QStringLiteral("DB FILE"),
-                      QStringLiteral("把数据库 DB 备份到 FILE（在线备份并校验；FILE 已存在则覆盖）。"), runBackup});
+                      QStringLiteral("把数据库 DB 备份到 FILE（在线备份并校验，软件运行时也可进行；FILE 已存在则替换）。"),
+                      runBackup});
 
 } // namespace qorvel::cli

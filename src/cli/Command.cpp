@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "data/DataModule.h"
+#include "data/DbMaintenance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,10 +43,15 @@ bool openDatabase(const QString &file, DataModule &dm, QTextStream &err)
 bool Args::take(const QString &name, QString *value)
 {
     for (int i = 0; i < args_.size(); ++i) {
-        if (args_[i] == name && i + 1 < args_.size()) {
-            *value = args_[i + 1];
-            args_.remove(i, 2);
-            return true;
+        if (args_[i] == name) {
+            if (i + 1 < args_.size() && !args_[i + 1].startsWith(QStringLiteral("--"))) {
+                *value = args_[i + 1];
+                args_.remove(i, 2);
+                return true;
+            }
+            missingValue_ << name;
+            args_.remove(i);
+            return false;
         }
         if (args_[i].startsWith(name + QLatin1Char('='))) {
             *value = args_[i].mid(name.size() + 1);
@@ -63,10 +69,38 @@ bool Args::takeFlag(const QString &name)
 
 QString Args::leftoverOption() const
 {
+    if (!missingValue_.isEmpty())
+        return missingValue_.first();
     for (const QString &a : args_)
         if (a.startsWith(QStringLiteral("--")) && a.size() > 2)
             return a;
     return QString();
+}
+
+} // namespace qorvel::cli
+
+namespace qorvel::cli {
+
+int exitCodeOf(const dbmaint::Outcome &o)
+{
+    switch (o.status) {
+    case dbmaint::Outcome::Done:
+        return Ok;
+    case dbmaint::Outcome::BadInput:
+        return BadInput;
+    case dbmaint::Outcome::InUse:
+    case dbmaint::Outcome::Failed:
+        break;
+    }
+    return Failed;
+}
+
+QString Args::optionProblem() const
+{
+    if (!missingValue_.isEmpty())
+        return QStringLiteral("选项 %1 缺少值").arg(missingValue_.first());
+    const QString left = leftoverOption();
+    return left.isEmpty() ? QString() : QStringLiteral("未知选项: %1").arg(left);
 }
 
 } // namespace qorvel::cli

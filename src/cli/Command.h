@@ -7,7 +7,10 @@
 
 namespace qorvel {
 class DataModule;
+namespace dbmaint {
+struct Outcome;
 }
+} // namespace qorvel
 
 namespace qorvel::cli {
 
@@ -30,22 +33,34 @@ struct Registrar {
 };
 
 // Opens an existing database file for a subcommand; writes a clear message to
-// err and returns false when it cannot.
+// err and returns false when it cannot (missing, not a database, damaged):
+// the command then ends with BadInput, as every command does for a database
+// argument it cannot use.
 bool openDatabase(const QString &file, DataModule &dm, QTextStream &err);
+
+// The exit code of a database maintenance job: BadInput for a file that is
+// not usable, Failed when the job could not be done (in use, disk, rights).
+int exitCodeOf(const dbmaint::Outcome &o);
 
 // Small argument helpers: "--name value" options and positional arguments.
 class Args {
 public:
     explicit Args(QStringList args) : args_(std::move(args)) {}
-    // Removes "--name value" and returns value; empty optional when absent.
+    // Removes "--name value" (or "--name=value") and returns value; false
+    // when absent. An option given without its value (last, or followed by
+    // another option) is removed and remembered: leftoverOption() and
+    // optionProblem() report it.
     bool take(const QString &name, QString *value);
     bool takeFlag(const QString &name);
     QStringList positional() const { return args_; }
-    // An unknown "--x" left over, or empty.
+    // An option without its value or an unknown "--x" left over, or empty.
     QString leftoverOption() const;
+    // The sentence for leftoverOption(): "选项 --x 缺少值" or "未知选项: --x".
+    QString optionProblem() const;
 
 private:
     QStringList args_;
+    QStringList missingValue_;
 };
 
 } // namespace qorvel::cli

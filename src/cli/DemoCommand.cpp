@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 
 #include "data/DataModule.h"
+#include "data/DbMaintenance.h"
 #include "data/DemoData.h"
 
 #include <QDir>
@@ -60,8 +61,9 @@ int runDemo(const QStringList &argList, QTextStream &out, QTextStream &err)
         // A new database is a copy of the template, as at first start.
         const QString templ = DataModule::defaultAppFolder() + QStringLiteral("Db/Empty.db");
         QDir().mkpath(QFileInfo(file).absolutePath());
-        if (!QFile::copy(templ, file)) {
-            err << "无法由模板创建数据库: " << QDir::toNativeSeparators(file) << "\n";
+        QString why;
+        if (!dbmaint::InstallCopy(templ, file, &why)) {
+            err << "无法由模板创建数据库: " << QDir::toNativeSeparators(file) << "\n" << why << "\n";
             return Failed;
         }
         QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -69,7 +71,7 @@ int runDemo(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     DataModule dm;
     if (!openDatabase(file, dm, err))
-        return Failed;
+        return BadInput;
     try {
         // A database made just now holds only the template's sample records,
         // which the generated data replaces.

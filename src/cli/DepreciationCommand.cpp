@@ -44,7 +44,7 @@ bool takeNumber(Args &args, const QString &name, double *value, QTextStream &err
     return true;
 }
 
-bool takeInteger(Args &args, const QString &name, int *value, QTextStream &err)
+bool takeInteger(Args &args, const QString &name, qint64 *value, QTextStream &err)
 {
     QString text;
     if (!args.take(name, &text)) {
@@ -52,7 +52,7 @@ bool takeInteger(Args &args, const QString &name, int *value, QTextStream &err)
         return false;
     }
     bool ok = false;
-    *value = text.toInt(&ok);
+    *value = text.toLongLong(&ok);
     if (!ok) {
         err << "参数 " << name << " 不是整数: " << text << "\n";
         return false;
@@ -64,11 +64,11 @@ int runDepreciation(const QStringList &argList, QTextStream &out, QTextStream &e
 {
     Args args(argList);
     DepreciationPlan plan;
-    int months = 0;
-    if (!takeInteger(args, QStringLiteral("--method"), &plan.method, err)
+    qint64 method = 0, years = 0, months = 0;
+    if (!takeInteger(args, QStringLiteral("--method"), &method, err)
         || !takeNumber(args, QStringLiteral("--cost"), &plan.cost, err)
         || !takeNumber(args, QStringLiteral("--residual"), &plan.residualRate, err)
-        || !takeInteger(args, QStringLiteral("--years"), &plan.years, err)
+        || !takeInteger(args, QStringLiteral("--years"), &years, err)
         || !takeInteger(args, QStringLiteral("--months"), &months, err)) {
         err << "用法: qorvel-cli depreciation --method M --cost V --residual R --years N --months H\n";
         return BadInput;
@@ -77,15 +77,22 @@ int runDepreciation(const QStringList &argList, QTextStream &out, QTextStream &e
         err << "多余的参数: " << args.positional().join(QLatin1Char(' ')) << "\n";
         return BadInput;
     }
-    if (plan.method < NoDepreciation || plan.method > DoubleDecliningBalance) {
+    if (method < NoDepreciation || method > DoubleDecliningBalance) {
         err << "折旧方法应为 0（不计提折旧）、1（平均年限法）、2（年限总和法）或 3（双倍余额递减法）\n";
         return BadInput;
     }
-    if (plan.years < 0) {
+    if (years < 0) {
         err << "折旧年限不能为负数\n";
         return BadInput;
     }
-    const DepreciationResult r = DepreciationAfterMonths(plan, months);
+    plan.method = static_cast<int>(method);
+    plan.years = static_cast<int>(std::min<qint64>(years, kMaxDepreciationYears + 1));
+    const QString problem = DepreciationInputProblem(plan, months);
+    if (!problem.isEmpty()) {
+        err << problem << "\n";
+        return BadInput;
+    }
+    const DepreciationResult r = DepreciationAfterMonths(plan, static_cast<int>(months));
     if (!r.applies) {
         // A period of 0 means no depreciation: a row keeps what it stores.
         err << "折旧年限为 0，不计提折旧，记录保持不变。\n";

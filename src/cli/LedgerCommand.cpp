@@ -40,7 +40,7 @@ static int runLedger(const QStringList &argList, QTextStream &out, QTextStream &
     }
     DataModule dm;
     if (!openDatabase(pos.first(), dm, err))
-        return Failed;
+        return BadInput;
     try {
         if (hasDept) {
             const auto d = findDepartment(dm.db(), node.departmentId);

@@ -60,7 +60,7 @@ int runPlan(const QStringList &argList, QTextStream &out, QTextStream &err)
 
     DataModule dm;
     if (!openDatabase(pos.first(), dm, err))
-        return Failed;
+        return BadInput;
     try {
         if (key.departmentId != 0 && findPlanId(dm.db(), key) == 0
             && !dm.db().scalar(QStringLiteral("SELECT ID FROM tb_dwTree WHERE ID=?"), {key.departmentId}).isValid()) {

@@ -14,13 +14,14 @@ namespace qorvel::cli {
 
 namespace {
 
-// A number as a script writes it: C locale, finite; negatives are allowed
-// (corrections of earlier readings).
+// A number as a script writes it: C locale, finite and within the range a
+// registration accepts; negatives are allowed (corrections of earlier
+// readings).
 bool parseNumber(const QString &text, double *out)
 {
     bool ok = false;
     const double d = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(d))
+    if (!ok || !energy::acceptableNumber(d))
         return false;
     *out = d;
     return true;
@@ -51,7 +52,7 @@ static int runRegister(const QStringList &argList, QTextStream &out, QTextStream
     const bool hasZjz = args.take(QStringLiteral("--zjz"), &zjz);
     const bool hasNote = args.take(QStringLiteral("--note"), &note);
     if (!args.leftoverOption().isEmpty()) {
-        err << "未知选项: " << args.leftoverOption() << "\n" << usage;
+        err << args.optionProblem() << "\n" << usage;
         return BadInput;
     }
     QStringList pos = args.positional();
@@ -87,7 +88,7 @@ static int runRegister(const QStringList &argList, QTextStream &out, QTextStream
                    {hasZjz, zjz, &zjzValue, "--zjz"}};
     for (const auto &n : numbers)
         if (n.given && !parseNumber(n.text, n.value)) {
-            err << n.name << " 不是数字: " << n.text << "\n";
+            err << n.name << " 不是数字或超出范围（绝对值不能超过 1000000000000）: " << n.text << "\n";
             return BadInput;
         }
     QList<Quantity> quantities;
@@ -104,13 +105,13 @@ static int runRegister(const QStringList &argList, QTextStream &out, QTextStream
         if (at >= 0) {
             q.hasPrice = true;
             if (!parseNumber(rest.mid(at + 1), &q.price)) {
-                err << "单价不是数字: " << a << "\n";
+                err << "单价不是数字或超出范围（绝对值不能超过 1000000000000）: " << a << "\n";
                 return BadInput;
             }
             rest = rest.left(at);
         }
         if (!parseNumber(rest, &q.quantity)) {
-            err << "能耗量不是数字: " << a << "\n";
+            err << "能耗量不是数字或超出范围（绝对值不能超过 1000000000000）: " << a << "\n";
             return BadInput;
         }
         for (const Quantity &other : quantities)
@@ -123,7 +124,7 @@ static int runRegister(const QStringList &argList, QTextStream &out, QTextStream
 
     DataModule dm;
     if (!openDatabase(dbFile, dm, err))
-        return Failed;
+        return BadInput;
     Database &db = dm.db();
     try {
         if (!findDepartment(db, deptId)) {
@@ -163,6 +164,10 @@ static int runRegister(const QStringList &argList, QTextStream &out, QTextStream
             err << "注意: 该单位" << data::MonthPeriodText(year, month) << "已有登记，仍新增一条。\n";
         // The period given is the form's own period, so no duplicate question arises.
         const auto result = editor.save(year, month, false, nullptr);
+        if (result == energy::RegistrationEditor::SaveResult::BadNumber) {
+            err << "未保存: " << editor.numberProblem() << "\n";
+            return BadInput;
+        }
         if (result != energy::RegistrationEditor::SaveResult::Saved) {
             err << "未保存。\n";
             return Failed;

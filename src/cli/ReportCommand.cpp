@@ -120,7 +120,7 @@ int runReport(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     DataModule dm;
     if (!openDatabase(pos[1], dm, err))
-        return Failed;
+        return BadInput;
     const QString appFolder = DataModule::defaultAppFolder();
     energy::TableResult table;
     try {

@@ -1,7 +1,10 @@
 #include "data/Database.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
@@ -11,17 +14,94 @@ namespace qorvel {
 DbError::DbError(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
+DbError::DbError(const QString &message, const QString &engineText, const QString &statement, int engineCode)
+    : std::runtime_error(message.toStdString()), message_(message), engineText_(engineText), statement_(statement),
+      engineCode_(engineCode)
+{
+}
+
+QString engineFailureMessage(int engineCode, const QString &engineText)
+{
+    QString sentence;
+    switch (engineCode & 0xff) {
+    case SQLITE_READONLY:
+        sentence = QStringLiteral("数据库当前不能写入（文件只读或已损坏），修改未保存。");
+        break;
+    case SQLITE_FULL:
+        sentence = QStringLiteral("磁盘空间已满，修改未保存。");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        sentence = QStringLiteral("数据库正被其他程序占用，请稍后再试。");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        sentence = QStringLiteral("数据库文件已损坏，请用“数据恢复”从备份恢复。");
+        break;
+    case SQLITE_IOERR:
+        sentence = QStringLiteral("读写数据库文件时出错，修改未保存。");
+        break;
+    case SQLITE_CANTOPEN:
+        sentence = QStringLiteral("无法打开数据库文件。");
+        break;
+    case SQLITE_CONSTRAINT:
+        sentence = QStringLiteral("数据不符合数据库的约束（例如编号重复），修改未保存。");
+        break;
+    default:
+        sentence = QStringLiteral("数据库操作失败。");
+        break;
+    }
+    if (engineText.isEmpty())
+        return sentence;
+    return sentence + QStringLiteral("\n（详细信息：%1）").arg(engineText);
+}
+
 namespace {
 QAtomicInt connectionCounter;
+QMutex errorLogMutex;
+QString errorLog;
 
-QString errorText(const QSqlError &e, const QString &sql)
+// Failed statements go to the error log, never into the user's message.
+void logFailure(const QString &engineText, const QString &sql)
 {
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (!sql.isEmpty())
-        text += QStringLiteral("\n") + sql;
-    return text;
+    QMutexLocker lock(&errorLogMutex);
+    if (errorLog.isEmpty())
+        return;
+    QFile f(errorLog);
+    // The log is for a person looking into a problem: it keeps its last
+    // megabyte or so, not everything ever.
+    const bool tooLarge = f.size() > 1024 * 1024;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text | (tooLarge ? QIODevice::Truncate : QIODevice::Append)))
+        return;
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         + QLatin1Char('\t') + engineText + QLatin1Char('\t')
+                         + QString(sql).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('\n');
+    f.write(line.toUtf8());
+}
+
+DbError failure(const QSqlError &e, const QString &sql)
+{
+    const QString engine = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    bool ok = false;
+    int code = e.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        code = 0;
+    logFailure(engine, sql);
+    return DbError(engineFailureMessage(code, engine), engine, sql, code);
 }
 } // namespace
+
+void Database::setErrorLogFile(const QString &file)
+{
+    QMutexLocker lock(&errorLogMutex);
+    errorLog = file;
+}
+
+QString Database::errorLogFile()
+{
+    QMutexLocker lock(&errorLogMutex);
+    return errorLog;
+}
 
 Database::Database()
     : name_(QStringLiteral("qorvel-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
@@ -95,7 +175,7 @@ QSqlQuery Database::prepare(const QString &sql) const
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError(), sql));
+        throw failure(q.lastError(), sql);
     return q;
 }
 
@@ -104,7 +184,7 @@ void Database::run(QSqlQuery &query, const QVariantList &binds)
     for (int i = 0; i < binds.size(); ++i)
         query.bindValue(i, binds.at(i));
     if (!query.exec())
-        throw DbError(errorText(query.lastError(), query.lastQuery()));
+        throw failure(query.lastError(), query.lastQuery());
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
@@ -162,7 +242,7 @@ void runPlain(const Database &db, const QString &sql)
 {
     QSqlQuery q(db.handle());
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError(), sql));
+        throw failure(q.lastError(), sql);
 }
 } // namespace
 
@@ -176,7 +256,7 @@ ScopedTransaction::ScopedTransaction(const Database &db) : db_(db)
     }
     QSqlDatabase h = db_.handle();
     if (!h.transaction())
-        throw DbError(errorText(h.lastError(), QStringLiteral("BEGIN")));
+        throw failure(h.lastError(), QStringLiteral("BEGIN"));
 }
 
 ScopedTransaction::~ScopedTransaction()
@@ -214,10 +294,10 @@ void ScopedTransaction::commit()
     }
     QSqlDatabase h = db_.handle();
     if (!h.commit()) {
-        const QString text = errorText(h.lastError(), QStringLiteral("COMMIT"));
+        DbError e = failure(h.lastError(), QStringLiteral("COMMIT"));
         h.rollback();
         done_ = true;
-        throw DbError(text);
+        throw e;
     }
     done_ = true;
 }

@@ -11,17 +11,30 @@ struct sqlite3;
 
 namespace qorvel {
 
-// An error reported by the database engine. The message is the engine's own
-// text, followed by the statement that failed, so that the user sees what the
-// engine said.
+// An error reported by the database engine. message() is what the user sees:
+// a Chinese sentence saying what went wrong, with the engine's own text as
+// detail. The statement never reaches the user; it is written to the error
+// log (see Database::setErrorLogFile) and kept in statement().
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message);
+    DbError(const QString &message, const QString &engineText, const QString &statement, int engineCode);
     QString message() const { return message_; }
+    QString engineText() const { return engineText_; }
+    QString statement() const { return statement_; }
+    // The engine's result code (SQLITE_READONLY, SQLITE_FULL, ...), 0 when unknown.
+    int engineCode() const { return engineCode_; }
 
 private:
     QString message_;
+    QString engineText_;
+    QString statement_;
+    int engineCode_ = 0;
 };
+
+// The sentence shown for an engine failure: a Chinese explanation chosen by
+// the engine's result code, then the engine's text as detail.
+QString engineFailureMessage(int engineCode, const QString &engineText);
 
 // Owns one QtSql connection to a SQLite file. Every value goes in as a bound
 // parameter; identifiers come only from constants of the code.
@@ -55,6 +68,12 @@ public:
     sqlite3 *sqliteHandle() const;
     // Runs a script of several statements (schema and seed files).
     bool execScript(const QString &script, QString *error = nullptr) const;
+
+    // The file that failed statements are appended to (time, engine text and
+    // statement); empty writes none. One per process: the data module sets it
+    // beside the database it opens.
+    static void setErrorLogFile(const QString &file);
+    static QString errorLogFile();
 
 private:
     QString name_;

@@ -3,7 +3,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/Database.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "data/Settings.h"
 
 #include <QFile>
@@ -49,8 +49,18 @@ QString upgradeBackupFile(const QString &appFolder, const QDate &day)
            + QStringLiteral("升级备份.bak");
 }
 
+void ensureIndexes(const Database &db)
+{
+    try {
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_nhdjb_month ON tb_nhdjb(timey*100+timem)"));
+    } catch (const DbError &) {
+        // Only a matter of speed: the statistics work without it.
+    }
+}
+
 UpgradeOutcome upgradeDatabase(const Database &db, const QString &appFolder, const QDate &today)
 {
+    ensureIndexes(db);
     UpgradeOutcome out;
     out.version = storedVersion(db);
     if (out.version >= kCurrentVersion)
@@ -58,7 +68,7 @@ UpgradeOutcome upgradeDatabase(const Database &db, const QString &appFolder, con
 
     const QString backup = upgradeBackupFile(appFolder, today);
     QString why;
-    if (maintenance::BackupDatabase(db, backup, &why))
+    if (dbmaint::BackupDatabase(db, backup, &why))
         out.backupFile = backup;
     else
         out.log << QStringLiteral("升级前备份失败：%1").arg(why);

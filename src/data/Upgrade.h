@@ -29,7 +29,13 @@ double storedVersion(const Database &db);
 // The ISO date holds no character that file names forbid.
 QString upgradeBackupFile(const QString &appFolder, const QDate &day);
 
-// Brings an older database up to the current version:
+// Creates the indexes added without a version step when they are missing
+// (ix_nhdjb_month, the month number of registrations). A failure is ignored:
+// an index only makes the statistics faster.
+void ensureIndexes(const Database &db);
+
+// Brings an older database up to the current version (first, at every
+// version, ensureIndexes):
 //  - below 2.06: back the database up (online backup, into "自动备份", folder
 //    created when missing) and raise the stored version to 2.06;
 //  - below 2.049: add the columns res4, res5 and res6 to tb_sb in one

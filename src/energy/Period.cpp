@@ -46,8 +46,11 @@ SqlCondition PeriodRange::condition(const QString &alias) const
     case PeriodMode::Year:
         return {QStringLiteral("(%1=?)").arg(y), {ys}};
     case PeriodMode::Custom:
-        return {QStringLiteral("(((%1>?) OR (%1=? AND %2>=?)) AND ((%1<?) OR (%1=? AND %2<=?)))").arg(y, m),
-                {ys, ys, ms, ye, ye, me}};
+        // By month number yyyymm (timey*100+timem), which orders months as
+        // year and month do (an annual plan's month 0 included) and which the
+        // registrations index (ix_nhdjb_month): one index range, also across
+        // a year boundary.
+        return {QStringLiteral("(%1*100+%2 BETWEEN ? AND ?)").arg(y, m), {ys * 100 + ms, ye * 100 + me}};
     }
     return {};
 }

@@ -20,6 +20,34 @@ void computeLine(RegistrationLine &line)
     line.coal = RoundDecimals(4, line.quantity * line.factor);
 }
 
+bool acceptableNumber(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= kMaxRegistrationNumber;
+}
+
+QString registrationNumberProblem(const RegistrationHeader &h, const QList<RegistrationLine> &lines)
+{
+    struct Named {
+        double value;
+        QString name;
+    };
+    QList<Named> typed{{h.output, QStringLiteral("主要产品产量")},
+                       {h.grossValue, QStringLiteral("总产值")},
+                       {h.addedValue, QStringLiteral("增加值")}};
+    for (const RegistrationLine &l : lines)
+        typed << Named{l.quantity, l.energy + QStringLiteral("能耗量")} << Named{l.price, l.energy + QStringLiteral("单价")}
+              << Named{l.factor, l.energy + QStringLiteral("折标系数")};
+    for (const Named &n : typed)
+        if (!acceptableNumber(n.value))
+            return QStringLiteral("%1超出范围：%2（绝对值不能超过 1000000000000）。")
+                .arg(n.name, QString::number(n.value, 'g', 6));
+    const double coal = totalCoal(lines);
+    const QVariant dwnh = unitConsumption(coal, h.output);
+    if (!std::isfinite(coal) || !std::isfinite(totalCost(lines)) || (!dwnh.isNull() && !std::isfinite(dwnh.toDouble())))
+        return QStringLiteral("能耗合计或单位产品能耗无法计算（数值过大或产量过小），请检查填写的数字。");
+    return QString();
+}
+
 double totalCoal(const QList<RegistrationLine> &lines)
 {
     double s = 0;
@@ -234,7 +262,7 @@ bool EnergyLinesModel::setData(const QModelIndex &index, const QVariant &value, 
         if (!ok)
             v = 0;
     }
-    if (!std::isfinite(v))
+    if (!acceptableNumber(v))
         return false;
     RegistrationLine &l = lines_[index.row()];
     if (c == Quantity)
@@ -348,6 +376,9 @@ RegistrationEditor::SaveResult RegistrationEditor::save(int year, int month, boo
     RegistrationHeader h = header_;
     h.year = year_;
     h.month = month_;
+    numberProblem_ = registrationNumberProblem(h, lines_.lines());
+    if (!numberProblem_.isEmpty())
+        return SaveResult::BadNumber;
     saveRegistration(db_, h, lines_.lines());
     header_ = h;
     lastSavedId_ = h.id;

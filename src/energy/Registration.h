@@ -28,6 +28,13 @@ struct RegistrationLine {
 // RoundDecimals(q × k, 4).
 void computeLine(RegistrationLine &line);
 
+// The largest magnitude a typed quantity, price, factor, output or value may
+// have: anything larger (or not a finite number) is a typing error, not a
+// month's consumption, and would fill the reports with "inf".
+inline constexpr double kMaxRegistrationNumber = 1e12;
+// Whether a typed number may be stored.
+bool acceptableNumber(double v);
+
 // The header of a registration (tb_nhdjb) as the form holds it.
 struct RegistrationHeader {
     qint64 id = 0;             // 0 until saved
@@ -69,6 +76,11 @@ ProductDefaults departmentProduct(const Database &db, qint64 departmentId);
 std::optional<ProductDefaults> latestRegistrationProduct(const Database &db, qint64 departmentId);
 // Registrations of the department for the month.
 int countRegistrations(const Database &db, qint64 departmentId, int year, int month);
+
+// Why the numbers of a registration cannot be stored (a typed number out of
+// range, or totals and consumption per unit that are not finite): empty when
+// they can.
+QString registrationNumberProblem(const RegistrationHeader &header, const QList<RegistrationLine> &lines);
 
 // Writes the header (a new row when header.id is 0, setting header.id) with
 // its totals and dwnh, updates the department's zycp/zycpdw when they differ,
@@ -144,12 +156,15 @@ public:
         NoDepartment,   // "请选择填报单位！"
         DuplicateKept,  // the user kept the form open at the duplicate question
         NoMonth,        // "请选择填报时间！"
+        BadNumber,      // a number out of range; numberProblem() says which
     };
     // Saves with the period (year, month) typed in the form. Asks
     // confirmDuplicate only when that period differs from the dialog period
     // and the department already has a registration for it. Throws DbError
     // (nothing written then).
     SaveResult save(int year, int month, bool continueAdding, const std::function<bool()> &confirmDuplicate);
+    // Why a save returned BadNumber.
+    QString numberProblem() const { return numberProblem_; }
 
     static QString noDepartmentMessage();
     static QString duplicateQuestion();
@@ -162,6 +177,7 @@ private:
     int month_;
     qint64 editId_;
     qint64 lastSavedId_ = 0;
+    QString numberProblem_;
     RegistrationHeader header_;
     EnergyLinesModel lines_;
 };

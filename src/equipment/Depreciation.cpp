@@ -31,7 +31,8 @@ void straightLine(const DepreciationPlan &p, int h, DepreciationResult &r)
 void sumOfYearsDigits(const DepreciationPlan &p, double D, int y, int m, DepreciationResult &r)
 {
     const int n = p.years;
-    const int S = n * (n + 1) / 2;
+    // In 64 bits: n(n+1)/2 leaves an int from 46,341 years on.
+    const qint64 S = qint64(n) * (n + 1) / 2;
     // Completed years, each rounded to cents on its own.
     double L = 0;
     for (int k = 1; k <= y; ++k)
@@ -43,6 +44,10 @@ void sumOfYearsDigits(const DepreciationPlan &p, double D, int y, int m, Depreci
         r.monthly = cents(C / 12);
         L += cents(m * C / 12);
     }
+    // The years' amounts are rounded one by one, and their sum can pass the
+    // depreciable amount by a cent or two: depreciation stops at the residual
+    // value, where the row stands once it has outlived its period.
+    L = std::min(L, cents(D));
     r.accumulated = L;
     r.netValue = p.cost - L;
 }
@@ -52,16 +57,21 @@ void doubleDecliningBalance(const DepreciationPlan &p, int y, int m, Depreciatio
     const int n = p.years;
     const double V = p.cost;
     const double residual = V * p.residualRate / 100;
+    // Depreciation stops at the residual value: the accumulated amount never
+    // passes what the period as a whole may take, the amount the row shows
+    // once it has outlived its period. With a high residual rate the declining
+    // years would otherwise take the book value below the residual value, and
+    // the accumulated amount would fall back when the period ends.
+    const double cap = cents((1 - p.residualRate / 100) * V);
+    const auto capped = [cap](double a) { return std::min(a, cap); };
     const double q = 2.0 / n;
     double B = V;
     double A = 0;
     // The final-years amount. With a period of two years or more it is set
     // when the last two years begin. A one-year period has no declining year
     // and no pair of final years: its single year takes everything above the
-    // residual value evenly.
-    // With a high residual rate the declining years can take the book value
-    // below the residual value; the final years then depreciate nothing
-    // rather than give depreciation back.
+    // residual value evenly. When the declining years have already reached
+    // the residual value the final years take nothing.
     double T = 0;
     for (int k = 1; k <= y + 1; ++k) {
         if (n == k + 1)
@@ -70,19 +80,29 @@ void doubleDecliningBalance(const DepreciationPlan &p, int y, int m, Depreciatio
             T = std::max(0.0, B - residual);
         const bool declining = k + 1 < n;
         if (k <= y) {
-            A = declining ? A + cents(B * q) : A + T;
-            B = V - A;
-        } else if (m > 0) {
-            if (declining) {
-                r.monthly = cents(B * q / 12);
-                A = A + cents(B * q * m / 12);
-            } else {
-                r.monthly = cents(T / 12);
-                A = A + cents(m * T / 12);
-            }
+            A = capped(declining ? A + cents(B * q) : A + T);
             B = V - A;
         } else {
-            r.monthly = declining ? cents(B * q / 12) : cents(T / 12);
+            // The year in progress. In a declining year this month's amount is
+            // no more than what is left above the residual value before it;
+            // the final years take what is left evenly and need no limit.
+            const auto upTo = [&](int months) {
+                return declining ? cents(B * q * months / 12) : cents(months * T / 12);
+            };
+            const double monthly = declining ? cents(B * q / 12) : cents(T / 12);
+            if (m > 0) {
+                const double after = A + upTo(m);
+                if (declining && after > cap) {
+                    r.monthly = cents(std::max(0.0, cap - capped(A + upTo(m - 1))));
+                    A = cap;
+                } else {
+                    r.monthly = monthly;
+                    A = capped(after);
+                }
+                B = V - A;
+            } else {
+                r.monthly = declining ? std::min(monthly, cents(std::max(0.0, cap - A))) : monthly;
+            }
         }
         r.accumulated = V - B;
         r.netValue = B;
@@ -115,6 +135,19 @@ QVariant toVariant(const std::optional<double> &v)
 }
 
 } // namespace
+
+QString DepreciationInputProblem(const DepreciationPlan &plan, qint64 months)
+{
+    if (plan.years < 0 || plan.years > kMaxDepreciationYears)
+        return QStringLiteral("折旧年限应在 0 到 %1 年之间：%2").arg(kMaxDepreciationYears).arg(plan.years);
+    if (!std::isfinite(plan.cost) || std::fabs(plan.cost) > kMaxDepreciationCost)
+        return QStringLiteral("资产原值超出范围（绝对值不能超过 1000000000000）：%1").arg(plan.cost, 0, 'g', 6);
+    if (!std::isfinite(plan.residualRate) || plan.residualRate < 0 || plan.residualRate > 100)
+        return QStringLiteral("净残率应在 0 到 100 之间：%1").arg(plan.residualRate, 0, 'g', 6);
+    if (months < -kMaxDepreciationMonths || months > kMaxDepreciationMonths)
+        return QStringLiteral("月数应在 -%1 到 %1 之间：%2").arg(kMaxDepreciationMonths).arg(months);
+    return QString();
+}
 
 int ElapsedMonths(QDate purchase, QDate today)
 {
@@ -235,7 +268,10 @@ DepreciationPlan PlanOf(const DepreciationRow &row)
     p.method = static_cast<int>(data::NullToZero(row.zj_ff));
     p.cost = data::NullToZero(row.zcyz);
     p.residualRate = data::NullToZero(row.zj_jcl);
-    p.years = static_cast<int>(data::NullToZero(row.zj_nx));
+    // A stored period beyond any int is no period: converting it would be
+    // undefined, and the row keeps what it stores.
+    const double years = data::NullToZero(row.zj_nx);
+    p.years = std::isfinite(years) && std::fabs(years) < 1e9 ? static_cast<int>(years) : 0;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QVariant>
 #include <optional>
 
@@ -37,6 +38,16 @@ struct DepreciationResult {
     std::optional<double> accumulated; // zj_lj
     std::optional<double> netValue;    // zj_jz
 };
+
+// The ranges a typed plan must keep: a period of at most 100 years, a cost of
+// at most 10^12 in magnitude, a residual rate from 0 to 100 percent, and at
+// most 100 years of months either way. Anything else is a typing error.
+inline constexpr int kMaxDepreciationYears = 100;
+inline constexpr double kMaxDepreciationCost = 1e12;
+inline constexpr qint64 kMaxDepreciationMonths = 1200;
+// Why a typed plan (and, for the command line, a number of months) cannot be
+// computed: empty when it can.
+QString DepreciationInputProblem(const DepreciationPlan &plan, qint64 months = 0);
 
 // Months elapsed from the purchase month to today's month; days play no part.
 int ElapsedMonths(QDate purchase, QDate today);

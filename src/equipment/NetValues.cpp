@@ -96,11 +96,6 @@ QDate parseStoredDate(const QString &text)
 
 } // namespace
 
-NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress)
-{
-    return RefreshNetValues(dm, progress, NetValueRunOptions());
-}
-
 NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress, const NetValueRunOptions &options)
 {
     const Database &db = dm.db();
@@ -141,16 +136,18 @@ NetValueRunResult RefreshNetValues(DataModule &dm, Progress *progress, const Net
                 progress->setValue(i + 1);
         }
         update.finish();
-        tx.commit();
-    }
-
-    if (result.outlived > 0) {
-        const QString file = QDir::cleanPath(dm.appFolder() + kNetValueLogName);
-        if (writeLog(file, log, &result.logError)) {
+        if (result.outlived > 0) {
+            const QString file =
+                QDir::cleanPath(options.logFile.isEmpty() ? dm.appFolder() + kNetValueLogName : options.logFile);
+            if (!writeLog(file, log, &result.logError)) {
+                // Rolled back by the transaction's end.
+                result.changed = 0;
+                result.logError += QStringLiteral("\n资产净值未更新（数据库未作改动）。");
+                return result;
+            }
             result.logFile = file;
-            if (options.openLog)
-                FileDialogs::current().openWithAssociatedProgram(file);
         }
+        tx.commit();
     }
     return result;
 }
@@ -178,47 +175,40 @@ void WriteLastNetValueRun(const Database &db, QDate date)
         db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV) VALUES (?, ?)"), {kNetValueRunGroup, text});
 }
 
-bool UpdateNetValues(DataModule &dm, Progress *progress)
+QString NetValueQuestion(const LastNetValueRun &last, QDate today)
 {
-    try {
-        const QDate today = Clock::current().today();
-        const LastNetValueRun last = ReadLastNetValueRun(dm.db());
-        QString question;
-        if (last.exists && last.date.isValid()) {
-            const qint64 days = std::max<qint64>(0, last.date.daysTo(today));
-            question = QStringLiteral("最后一次计算设备资产净值是 %1 天前，是否更新净值？").arg(days);
-        } else {
-            // No run recorded, or a date that cannot be read back.
-            question = QStringLiteral("您尚未更新过资产净值，是否立刻更新？");
-        }
-        if (!Prompter::current().confirm(question))
-            return false;
-        const NetValueRunResult r = RefreshNetValues(dm, progress);
-        WriteLastNetValueRun(dm.db(), today);
-        if (!r.logError.isEmpty())
-            Prompter::current().inform(r.logError);
-        return true;
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return false;
+    if (last.exists && last.date.isValid()) {
+        const qint64 days = std::max<qint64>(0, last.date.daysTo(today));
+        return QStringLiteral("最后一次计算设备资产净值是 %1 天前，是否更新净值？").arg(days);
     }
+    // No run recorded, or a date that cannot be read back.
+    return QStringLiteral("您尚未更新过资产净值，是否立刻更新？");
 }
 
-void NetValueReminder(DataModule &dm, Progress *progress)
+bool NetValueReminderDue(const LastNetValueRun &last, QDate today)
 {
-    LastNetValueRun last;
-    try {
-        last = ReadLastNetValueRun(dm.db());
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return;
-    }
     if (!last.exists)
-        return;
+        return false;
     // An unreadable date cannot show the run to be recent: offer it.
-    if (last.date.isValid() && last.date.daysTo(Clock::current().today()) <= kReminderDays)
-        return;
-    UpdateNetValues(dm, progress);
+    return !last.date.isValid() || last.date.daysTo(today) > kReminderDays;
+}
+
+NetValueRunResult RunNetValueUpdate(DataModule &dm, Progress *progress, const NetValueRunOptions &options)
+{
+    const QDate today = Clock::current().today();
+    const NetValueRunResult r = RefreshNetValues(dm, progress, options);
+    if (r.logError.isEmpty())
+        WriteLastNetValueRun(dm.db(), today);
+    return r;
+}
+
+std::optional<NetValueRunResult> UpdateNetValues(DataModule &dm, Progress *progress,
+                                                 const std::function<bool(const QString &)> &ask)
+{
+    const QString question = NetValueQuestion(ReadLastNetValueRun(dm.db()), Clock::current().today());
+    if (!ask || !ask(question))
+        return std::nullopt;
+    return RunNetValueUpdate(dm, progress);
 }
 
 } // namespace qorvel

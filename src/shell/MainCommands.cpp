@@ -7,12 +7,13 @@
 #include "admin/ui/TReInitForm.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "shell/ShellHooks.h"
 #include "shell/TAboutForm.h"
 #include "widgets/WaitBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -113,9 +114,32 @@ void TMainForm::ApplyColourScheme()
 void TMainForm::restartProgram(bool saveSettings)
 {
     saveOnClose_ = saveSettings;
-    if (restarter_)
-        restarter_();
+    // The database stays closed from here on: the new instance opens it.
+    if (restarter_ && !restarter_())
+        Prompter::current().inform(QStringLiteral("软件未能自动重新启动，请手动启动 Qorvel。"));
     close();
+}
+
+namespace {
+// The sentence that tells where the replaced database was kept.
+QString keptCopyText(const dbmaint::Outcome &o)
+{
+    if (o.keptCopy.isEmpty())
+        return QString();
+    return QStringLiteral("\n原数据库已保存为：%1").arg(QDir::toNativeSeparators(o.keptCopy));
+}
+} // namespace
+
+bool TMainForm::reopenAfterRefusal(const QString &message)
+{
+    QString why;
+    if (dm_.reopenDatabase(&why)) {
+        Prompter::current().inform(message);
+        return true;
+    }
+    Prompter::current().inform(message + QStringLiteral("\n数据库无法重新打开：%1\n软件将重新启动。").arg(why));
+    restartProgram(false);
+    return false;
 }
 
 void TMainForm::compactDatabase()
@@ -127,17 +151,17 @@ void TMainForm::compactDatabase()
     if (settingsLoaded_)
         SaveDisplaySettings();
     const QString file = dm_.databaseFile();
-    dm_.db().close();
-    QString error;
-    bool ok;
+    dm_.closeDatabase();
+    dbmaint::Outcome o;
     {
         WaitBoxScope box(waitBox_, QStringLiteral("正在优化数据库..."));
-        ok = maintenance::CompactDatabase(file, &error);
+        o = dbmaint::CompactDatabase(file);
     }
-    if (ok)
-        Prompter::current().inform(QStringLiteral("完成优化,软件将重新启动."));
-    else
-        Prompter::current().inform(QStringLiteral("数据库优化未能完成，数据库保持原样：%1\n软件将重新启动.").arg(error));
+    if (!o.ok()) {
+        reopenAfterRefusal(QStringLiteral("数据库优化未能完成，数据库保持原样：%1").arg(o.message));
+        return;
+    }
+    Prompter::current().inform(QStringLiteral("完成优化,软件将重新启动."));
     restartProgram(false);
 }
 
@@ -150,7 +174,7 @@ void TMainForm::backupDatabase()
     bool ok;
     {
         WaitBoxScope box(waitBox_, QStringLiteral("正在备份数据..."));
-        ok = maintenance::BackupDatabase(dm_.db(), target, &error, waitBox_);
+        ok = dbmaint::BackupDatabase(dm_.db(), target, &error, waitBox_);
     }
     if (ok)
         Prompter::current().inform(QStringLiteral("备份完成!"));
@@ -163,21 +187,24 @@ void TMainForm::restoreDatabase()
     const QString source = FileDialogs::current().openFileName(QStringLiteral("数据恢复"), kBackupFilter);
     if (source.isEmpty())
         return;
-    const QString problem = maintenance::BackupFileProblem(source);
+    // A file that cannot be restored is refused before the database closes.
+    const QString problem = dbmaint::BackupFileProblem(source);
     if (!problem.isEmpty()) {
         Prompter::current().inform(QStringLiteral("未恢复数据：%1").arg(problem));
         return;
     }
     const QString file = dm_.databaseFile();
-    dm_.db().close();
-    QString error;
-    if (!maintenance::RestoreDatabase(source, file, &error)) {
-        QString reopen;
-        dm_.db().open(file, &reopen);
-        Prompter::current().inform(QStringLiteral("未恢复数据：%1").arg(error));
+    dm_.closeDatabase();
+    dbmaint::Outcome o;
+    {
+        WaitBoxScope box(waitBox_, QStringLiteral("正在恢复数据..."));
+        o = dbmaint::RestoreDatabase(source, file, Clock::current().today());
+    }
+    if (!o.ok()) {
+        reopenAfterRefusal(QStringLiteral("未恢复数据：%1").arg(o.message));
         return;
     }
-    Prompter::current().inform(QStringLiteral("恢复完成！软件将重启。"));
+    Prompter::current().inform(QStringLiteral("恢复完成！软件将重启。") + keptCopyText(o));
     restartProgram(false);
 }
 
@@ -187,15 +214,14 @@ void TMainForm::reinitialiseDatabase()
     if (dlg.exec() != QDialog::Accepted)
         return;
     const QString file = dm_.databaseFile();
-    dm_.db().close();
-    QString error;
-    if (!maintenance::DeleteDatabaseFile(file, &error)) {
-        QString reopen;
-        dm_.db().open(file, &reopen);
-        Prompter::current().inform(error);
+    dm_.closeDatabase();
+    const dbmaint::Outcome o =
+        dbmaint::ReinitialiseDatabase(file, dm_.databaseFolder() + QStringLiteral("Empty.db"), Clock::current().today());
+    if (!o.ok()) {
+        reopenAfterRefusal(o.message);
         return;
     }
-    Prompter::current().inform(QStringLiteral("数据已清除，软件将重启并初始化。"));
+    Prompter::current().inform(QStringLiteral("数据已清除，软件将重启并初始化。") + keptCopyText(o));
     restartProgram(false);
 }
 

@@ -5,11 +5,12 @@
 #include "admin/ui/TLoginForm.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "equipment/NetValues.h"
+#include "equipment/ui/NetValueCommand.h"
 #include "shell/DisplaySettings.h"
 #include "shell/NavTrees.h"
 #include "shell/ShellHooks.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/TreeImages.h"
 #include "widgets/WaitBox.h"
 
 #include <QAction>
@@ -45,7 +46,7 @@ TMainForm::TMainForm(DataModule &dm, QWidget *parent) : QMainWindow(parent), dm_
     waitBox_ = new TMesBarForm(this);
     ctx_.waitBox = waitBox_;
     restarter_ = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
-    netValueReminder_ = [](DataModule &d, Progress *p) { NetValueReminder(d, p); };
+    netValueReminder_ = [this](DataModule &d, Progress *) { RunNetValueReminder(d, waitBox_); };
 
     buildMenus();
     buildNavigation();
@@ -182,6 +183,7 @@ void TMainForm::buildNavigation()
         auto *layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
         g.tree = new QTreeWidget(panel);
+        installTreeImages(g.tree);
         g.tree->setObjectName(QStringLiteral("tree%1").arg(QLatin1String(d.name)));
         g.tree->setHeaderHidden(true);
         g.tree->setColumnCount(1);
@@ -413,7 +415,12 @@ bool TMainForm::runShowSequence()
     try {
         accounts = loadOperators(dm_.db());
     } catch (const DbError &e) {
+        // Without the accounts nobody can tell whether a login is needed:
+        // the program ends rather than open without one.
         Prompter::current().inform(e.message());
+        saveOnClose_ = false;
+        close();
+        return false;
     }
     rebuildEquipmentTree();
     if (!accounts.isEmpty()) {

@@ -38,7 +38,8 @@ public:
     // The show sequence: login, first-run wizard, lists, first group, labels,
     // display settings, template menus, net-value reminder. Runs once, when
     // the window is first shown. Returns false when the login was cancelled
-    // (the window is then closed without saving the settings).
+    // or the accounts could not be read (the engine's message is shown; the
+    // window is then closed without saving the settings).
     bool runShowSequence();
 
     // Activates a navigation group (0 to 4), as the navigation bar does.
@@ -108,6 +109,9 @@ private:
     QWidget *makePlaceholder(const Group &g);
     QStringList energyTypeNames() const;
     void restartProgram(bool saveSettings);
+    // After a maintenance job refused or failed: opens the database again and
+    // shows the message; restarts when the database cannot be opened.
+    bool reopenAfterRefusal(const QString &message);
 
     DataModule &dm_;
     ShellContext ctx_;

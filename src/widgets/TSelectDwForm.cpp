@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "ui_TSelectDwForm.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/TreeImages.h"
 
 #include <QCursor>
 #include <QScreen>
@@ -14,6 +15,7 @@ TSelectDwForm::TSelectDwForm(const Database &db, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TSelectDwForm>()), db_(db)
 {
     ui_->setupUi(this);
+    installTreeImages(ui_->treeDw);
     // A popup closes by itself when the user clicks anywhere outside it.
     setWindowFlags(Qt::Popup);
     connect(ui_->btnSelect, &QPushButton::clicked, this, &TSelectDwForm::choose);

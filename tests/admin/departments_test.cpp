@@ -139,6 +139,117 @@ TEST(Departments, DeleteRemovesOnlyThatRow)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhdjb WHERE dwid=?"), {mid}).toInt(), 1);
 }
 
+// A deleted department leaves its sub-departments and records behind. A new
+// department must not pick them up: not through a path code that selects the
+// orphans by prefix, nor through the deleted department's ID.
+TEST(Departments, ANewDepartmentInheritsNothingOfADeletedOne)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    const qint64 top = add(db, topLevelPlace(db), QStringLiteral("总厂"));
+    add(db, childPlace(db, top, QStringLiteral("01"), 0), QStringLiteral("甲"));
+    const qint64 b = add(db, childPlace(db, top, QStringLiteral("01"), 0), QStringLiteral("乙"));
+    const qint64 b1 = add(db, childPlace(db, b, QStringLiteral("0102"), 1), QStringLiteral("乙一"));
+    db.exec(QStringLiteral("INSERT INTO tb_nhdjb (dwid, dwName, timey, timem, znh) VALUES (?, '乙一', 2026, 1, 2340142)"),
+            {b1});
+    db.exec(QStringLiteral("INSERT INTO tb_nhdjb (dwid, dwName, timey, timem, znh) VALUES (?, '乙', 2026, 1, 5)"), {b});
+
+    deleteDepartment(db, b);
+    EXPECT_FALSE(isPathCodeFree(db, QStringLiteral("0102"))); // 乙一 still has 010201
+    EXPECT_TRUE(isPathCodeFree(db, QStringLiteral("0103")));
+
+    // The next child of 总厂 would be order 2, code 0102: the orphan's prefix.
+    const DepartmentPlace place = childPlace(db, top, QStringLiteral("01"), 0);
+    EXPECT_EQ(place.order, 2);
+    const qint64 c = add(db, place, QStringLiteral("丙"));
+    const Department added = row(db, c);
+    EXPECT_EQ(added.index, QStringLiteral("0103"));
+    EXPECT_EQ(added.order, 3);
+    EXPECT_EQ(subtreeSize(db, added.index), 1);
+    const auto registrations = [&](const QString &code) {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhdjb WHERE dwid IN "
+                                        "(SELECT ID FROM tb_dwTree WHERE dwIndex LIKE ? || '%')"),
+                         {code})
+            .toInt();
+    };
+    EXPECT_EQ(registrations(added.index), 0);
+
+    // The deleted department had registrations under its own ID; deleting
+    // the department with the largest ID must not hand that ID on either.
+    deleteDepartment(db, b1);
+    deleteDepartment(db, c);
+    const qint64 d = add(db, topLevelPlace(db), QStringLiteral("丁"));
+    EXPECT_NE(d, b1);
+    EXPECT_NE(d, b);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhdjb WHERE dwid=?"), {d}).toInt(), 0);
+}
+
+// A department whose parent was deleted shows at the top of the trees, but it
+// keeps its stored level; its new child goes one level below that, so that
+// the trees (which load by stored level) meet the parent first.
+TEST(Departments, AChildOfAnOrphanTakesItsLevelFromTheStoredOne)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    const qint64 top = add(db, topLevelPlace(db), QStringLiteral("总厂"));
+    const qint64 mid = add(db, childPlace(db, top, QStringLiteral("01"), 0), QStringLiteral("生产部"));
+    const qint64 leaf = add(db, childPlace(db, mid, QStringLiteral("0101"), 1), QStringLiteral("车间"));
+    deleteDepartment(db, mid);
+    // The orphan sits at depth 0 of the trees, at stored level 2.
+    const qint64 kid = add(db, childPlace(db, leaf, QStringLiteral("010101"), 0), QStringLiteral("班组"));
+    EXPECT_EQ(row(db, kid).level, 3);
+    const QList<Department> order = loadDepartments(db);
+    int leafAt = -1, kidAt = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order[i].id == leaf)
+            leafAt = i;
+        if (order[i].id == kid)
+            kidAt = i;
+    }
+    EXPECT_LT(leafAt, kidAt);
+    // An unknown parent falls back to the depth given.
+    EXPECT_EQ(childPlace(db, 999, QStringLiteral("09"), 4).level, 5);
+}
+
+TEST(Departments, DeleteQuestionSaysWhatIsLeftBehind)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    const qint64 top = add(db, topLevelPlace(db), QStringLiteral("总厂"));
+    const qint64 mid = add(db, childPlace(db, top, QStringLiteral("01"), 0), QStringLiteral("生产部"));
+    add(db, childPlace(db, mid, QStringLiteral("0101"), 1), QStringLiteral("车间"));
+    add(db, childPlace(db, mid, QStringLiteral("0101"), 1), QStringLiteral("班组"));
+    for (int m = 1; m <= 3; ++m)
+        db.exec(QStringLiteral("INSERT INTO tb_nhdjb (dwid, timey, timem) VALUES (?, 2026, ?)"), {mid, m});
+    db.exec(QStringLiteral("INSERT INTO tb_nhjh (dwid, jhlx, timey) VALUES (?, 1, 2026)"), {mid});
+    db.exec(QStringLiteral("INSERT INTO tb_sb (sydwId, sbName) VALUES (?, '锅炉')"), {mid});
+    db.exec(QStringLiteral("INSERT INTO tb_jlsb (dwid, jlsbName) VALUES (?, '电表')"), {mid});
+    db.exec(QStringLiteral("INSERT INTO tb_jlsb (dwid, jlsbName) VALUES (?, '水表')"), {mid});
+
+    const DepartmentUsage u = departmentUsage(db, mid);
+    EXPECT_EQ(u.children, 2);
+    EXPECT_EQ(u.registrations, 3);
+    EXPECT_EQ(u.plans, 1);
+    EXPECT_EQ(u.equipment, 1);
+    EXPECT_EQ(u.meters, 2);
+
+    struct {
+        const char *what;
+        DepartmentUsage usage;
+        QString question;
+    } cases[] = {
+        {"nothing left", {}, QStringLiteral("确认删除部门：生产部?")},
+        {"everything", u,
+         QStringLiteral("确认删除部门：生产部?\n该部门还有下级部门 2 个、能耗登记 3 条、能耗计划 1 条、耗能设备 1 台、"
+                        "计量设备 2 台。只删除该部门本身，这些下级部门和记录将保留在数据库中（下级部门将显示在最上层）。")},
+        {"records only", {0, 4, 0, 0, 0},
+         QStringLiteral("确认删除部门：生产部?\n该部门还有能耗登记 4 条。只删除该部门本身，这些记录将保留在数据库中。")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(deleteDepartmentQuestion(QStringLiteral("生产部"), c.usage), c.question) << c.what;
+    EXPECT_TRUE(departmentUsage(db, top).children == 1 && departmentUsage(db, top).registrations == 0);
+}
+
 TEST(Departments, NamesAreStoredAsTypedAndBlankNamesIgnored)
 {
     test::TestDb t(false);

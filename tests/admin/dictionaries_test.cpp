@@ -2,6 +2,7 @@
 #include "admin/Settings.h"
 #include "support/TestDb.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace qorvel;
@@ -167,6 +168,100 @@ TEST(EnergyTypeEdits, UpdatesInsertsAndDeletesTogether)
     EXPECT_DOUBLE_EQ(now.last().factor.toDouble(), 0.1286);
     EXPECT_GT(now.last().id, now.at(now.size() - 2).id);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tb_nylx WHERE id=?"), {removed}).toInt(), 0);
+}
+
+// A renamed energy type takes its records along; without that the
+// statistics, which match lines to types by name, drop the renamed type's
+// consumption and its share of the totals.
+TEST(EnergyTypeEdits, ARenameCarriesOverToEveryRecordThatStoresTheName)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    const auto put = [&](const char *sql, const QString &name) { db.exec(QString::fromUtf8(sql), {name}); };
+    for (const QString &name : {QStringLiteral("热力"), QStringLiteral("电"), QStringLiteral("水"), QStringLiteral("煤")}) {
+        put("INSERT INTO tb_nhtz (djbid, nylx, nhl) VALUES (1, ?, 10)", name);
+        put("INSERT INTO tb_nhjhi (jhid, nylx) VALUES (1, ?)", name);
+        put("INSERT INTO tb_jlsb (jlsbName, nylx) VALUES ('表', ?)", name);
+        put("INSERT INTO tb_sb (sbName, nhType) VALUES ('设备', ?)", name);
+    }
+    QList<EnergyTypeEdit> rows = loadEnergyTypeEdits(db);
+    const auto at = [&](const QString &name) -> EnergyTypeEdit & {
+        for (EnergyTypeEdit &e : rows)
+            if (e.name == name)
+                return e;
+        ADD_FAILURE() << name.toStdString();
+        return rows.first();
+    };
+    at(QStringLiteral("热力")).name = QStringLiteral("蒸汽'热力");
+    // 电 and 水 swap their names: the records swap with them.
+    at(QStringLiteral("电")).name = QStringLiteral("水_");
+    at(QStringLiteral("水")).name = QStringLiteral("电");
+    at(QStringLiteral("水_")).name = QStringLiteral("水");
+    const qint64 coal = at(QStringLiteral("煤")).id;
+    rows.removeIf([&](const EnergyTypeEdit &e) { return e.id == coal; });
+
+    applyEnergyTypeEdits(db, rows, {coal});
+
+    const char *tables[][2] = {{"tb_nhtz", "nylx"}, {"tb_nhjhi", "nylx"}, {"tb_jlsb", "nylx"}, {"tb_sb", "nhType"}};
+    for (const auto &tc : tables) {
+        SCOPED_TRACE(tc[0]);
+        QStringList names;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(QString::fromLatin1(tc[1]),
+                                                                                 QString::fromLatin1(tc[0])));
+        while (q.next())
+            names << q.value(0).toString();
+        // A deleted type's records keep its name.
+        EXPECT_EQ(names, (QStringList{QStringLiteral("蒸汽'热力"), QStringLiteral("水"), QStringLiteral("电"),
+                                      QStringLiteral("煤")}));
+    }
+}
+
+TEST(EnergyTypeEdits, ARowWithoutANameIsRefused)
+{
+    struct {
+        const char *what;
+        EnergyTypeEdit e;
+        bool lacks;
+    } cases[] = {
+        {"added and left empty", {0, {}, {}, {}, {}}, false},
+        {"added with a unit only", {0, {}, QStringLiteral("吨"), {}, {}}, true},
+        {"added with a price only", {0, {}, {}, 3.5, {}}, true},
+        {"added with a blank name", {0, QStringLiteral("  "), QStringLiteral("吨"), {}, {}}, true},
+        {"existing row cleared", {7, {}, {}, {}, {}}, true},
+        {"named", {0, QStringLiteral("蒸汽"), {}, {}, {}}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.lacks, c.e.lacksName()) << c.what;
+
+    test::TestDb t(false);
+    const QList<EnergyTypeEdit> before = loadEnergyTypeEdits(t.db());
+    QList<EnergyTypeEdit> rows = before;
+    rows[0].price = 0.99;
+    rows << EnergyTypeEdit{0, QString(), QStringLiteral("吨"), {}, {}};
+    EXPECT_THROW(applyEnergyTypeEdits(t.db(), rows, {}), DbError);
+    EXPECT_EQ(loadEnergyTypeEdits(t.db()).size(), before.size());
+    EXPECT_EQ(loadEnergyTypeEdits(t.db()).first().price, before.first().price);
+}
+
+TEST(EnergyTypeEdits, DeleteQuestionCountsTheLinesThatKeepTheName)
+{
+    test::TestDb t(false);
+    Database &db = t.db();
+    for (int i = 0; i < 3; ++i)
+        db.exec(QStringLiteral("INSERT INTO tb_nhtz (djbid, nylx) VALUES (1, '热力')"));
+    db.exec(QStringLiteral("INSERT INTO tb_nhjhi (jhid, nylx) VALUES (1, '热力')"));
+    db.exec(QStringLiteral("INSERT INTO tb_nhtz (djbid, nylx) VALUES (1, '水')"));
+    const auto idOf = [&](const char *name) {
+        return db.scalar(QStringLiteral("SELECT id FROM tb_nylx WHERE nymc=?"), {QString::fromUtf8(name)}).toLongLong();
+    };
+    EXPECT_EQ(deleteEnergyTypeQuestion(db, idOf("热力")),
+              QStringLiteral("确认删除该能源类型？\n“热力”仍被能耗登记 3 条、能耗计划 1 条使用；"
+                             "删除后这些记录保留名称“热力”，统计表将不再计入它们。"));
+    EXPECT_EQ(deleteEnergyTypeQuestion(db, idOf("水")),
+              QStringLiteral("确认删除该能源类型？\n“水”仍被能耗登记 1 条使用；"
+                             "删除后这些记录保留名称“水”，统计表将不再计入它们。"));
+    EXPECT_EQ(deleteEnergyTypeQuestion(db, idOf("煤")), QStringLiteral("确认删除该能源类型？"));
+    EXPECT_EQ(deleteEnergyTypeQuestion(db, 9999), QStringLiteral("确认删除该能源类型？"));
 }
 
 TEST(ConfChanges, AreWrittenTogetherOrNotAtAll)

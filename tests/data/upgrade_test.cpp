@@ -1,4 +1,4 @@
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "data/Upgrade.h"
 #include "support/TestDb.h"
 
@@ -79,7 +79,11 @@ TEST(Upgrade, StoredVersionCases)
 
         EXPECT_EQ(QFileInfo::exists(backup), c.backup);
         if (c.backup) {
-            EXPECT_TRUE(maintenance::CheckDatabase(backup).sound());
+            // Intact and complete in its tables (some cases hold columns a
+            // real database of that version would not lack).
+            const dbmaint::CheckReport r = dbmaint::CheckDatabase(backup);
+            EXPECT_TRUE(r.integrityOk());
+            EXPECT_TRUE(r.missingTables.isEmpty());
             // The backup holds the database as it was before the change.
             Database b;
             ASSERT_TRUE(b.open(backup));
@@ -137,4 +141,26 @@ TEST(Upgrade, FailedBackupIsLoggedNotSilent)
     EXPECT_TRUE(out.log.first().startsWith(QStringLiteral("升级前备份失败")));
     EXPECT_FALSE(out.logFile.isEmpty());
     EXPECT_EQ(versionText(t.db()), QStringLiteral("2.06"));
+}
+
+// The month number index speeds up ranges across a year boundary; a database
+// made before it gets it at the next start, whatever its version.
+TEST(Upgrade, AddsTheMonthNumberIndexWhenMissing)
+{
+    test::TestDb t(false);
+    const Database &db = t.db();
+    const auto hasIndex = [&] {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='ix_nhdjb_month'"))
+                   .toInt()
+            == 1;
+    };
+    ASSERT_TRUE(hasIndex()); // the template has it
+    db.exec(QStringLiteral("DROP INDEX ix_nhdjb_month"));
+    ASSERT_FALSE(hasIndex());
+    upgradeDatabase(db, t.folder(), QDate(2026, 12, 12));
+    EXPECT_TRUE(hasIndex());
+    // Nothing else is touched in a current database.
+    EXPECT_FALSE(QDir(t.folder() + QStringLiteral("自动备份")).exists());
+    upgradeDatabase(db, t.folder(), QDate(2026, 12, 12));
+    EXPECT_TRUE(hasIndex());
 }

@@ -72,6 +72,12 @@ TEST_F(EnergyCli, RegisterRefusesBadInputAndWritesNothing)
         {"period missing", {"--dept", "2"}, "用法"},
         {"energy twice", {"--dept", "2", "--period", "2009-01", "电=1", "电=2"}, "重复"},
         {"unknown option", {"--dept", "2", "--period", "2009-01", "--colour", "red"}, "--colour"},
+        {"absurd quantity and price", {"--dept", "2", "--period", "2009-01", "电=1e308@1e308"}, "超出范围"},
+        {"quantity beyond the range", {"--dept", "2", "--period", "2009-01", "电=1e13"}, "超出范围"},
+        {"output beyond the range", {"--dept", "2", "--period", "2009-01", "--zcz", "-1e300"}, "超出范围"},
+        {"tiny output makes the unit consumption infinite",
+         {"--dept", "2", "--period", "2009-01", "--output", "1e-320", "电=1000"}, "单位产品能耗"},
+        {"option without its value", {"--dept", "2", "--period", "2009-01", "--note"}, "选项 --note 缺少值"},
     };
     for (const Case &c : cases) {
         QString out, err;

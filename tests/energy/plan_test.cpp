@@ -428,7 +428,7 @@ TEST_F(PlanFixture, CommandLinePrintsThePlanAsLoaded)
         {{"plan", t.dbFile(), "--type", "1", "--dept", "x", "--year", "2010"}, 2},
         {{"plan", t.dbFile(), "--type", "1", "--dept", A, "--year", "2011"}, 2}, // deleted, no plan
         {{"plan", t.dbFile(), "--type", "1", "--year", "2010"}, 2},
-        {{"plan", t.folder() + "missing.db", "--type", "1", "--dept", "1", "--year", "2010"}, 1},
+        {{"plan", t.folder() + "missing.db", "--type", "1", "--dept", "1", "--year", "2010"}, 2}, // a database that cannot be used is bad input
     };
     for (const auto &k : bad)
         EXPECT_EQ(test::runCli(k.args, &out, &err), k.rc) << k.args.join(' ').toStdString();

@@ -4,6 +4,9 @@
 #include "energy/EnergyFixture.h"
 
 #include <QSqlQuery>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace qorvel;
@@ -273,6 +276,36 @@ TEST_F(RegistrationDb, QuotesLongTextsAndExtremeNumbersAreStoredAsTyped)
                                {e.header().id})
                          .toDouble(),
                      -250);
+}
+
+TEST_F(RegistrationDb, NumbersOutOfRangeAreRefusedWithAMessageAndNothingIsStored)
+{
+    EnergyLinesModel m;
+    m.setLines({{QStringLiteral("电"), QStringLiteral("千瓦时"), 0, 0.65, 0, 0.1229, 0}});
+    for (const double v : {1e13, -1e13, 1e308})
+        EXPECT_FALSE(m.setData(m.index(0, EnergyLinesModel::Quantity), v)) << v;
+    EXPECT_FALSE(m.setData(m.index(0, EnergyLinesModel::Price), QStringLiteral("1e308")));
+
+    struct Case {
+        const char *name;
+        std::function<void(RegistrationHeader &)> set;
+        const char *message;
+    } cases[] = {
+        {"output", [](RegistrationHeader &h) { h.output = 1e300; }, "主要产品产量"},
+        {"gross value", [](RegistrationHeader &h) { h.grossValue = std::numeric_limits<double>::infinity(); }, "总产值"},
+        {"added value", [](RegistrationHeader &h) { h.addedValue = std::nan(""); }, "增加值"},
+        {"tiny output", [](RegistrationHeader &h) { h.output = 1e-320; }, "单位产品能耗"},
+    };
+    for (const Case &c : cases) {
+        RegistrationEditor e(db, RegistrationMode::Add, 3, 2011, 2);
+        e.load();
+        setQuantity(e, 0, 1e6);
+        c.set(e.header());
+        EXPECT_EQ(e.save(2011, 2, false, nullptr), Result::BadNumber) << c.name;
+        EXPECT_TRUE(e.numberProblem().contains(QString::fromUtf8(c.message))) << e.numberProblem().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tb_nhdjb")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tb_nhtz")), 0);
 }
 
 TEST_F(RegistrationDb, AFailingLineInsertLeavesThePreviousRegistrationIntact)

@@ -104,5 +104,5 @@ TEST_F(ReportCommandTest, WritesFilesAndRefusesBadInput)
         EXPECT_EQ(test::runCli(QStringList{QStringLiteral("report")} + b), 2) << b.join(' ').toStdString();
     EXPECT_EQ(test::runCli({QStringLiteral("report"), QStringLiteral("summary"), dir_->path() + "/none.db",
                             QStringLiteral("--year"), QStringLiteral("2010")}),
-              1);
+              2); // a database that cannot be used is bad input, for every command
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace qorvel;
@@ -257,4 +258,40 @@ TEST(FormNumbers, GeneralAndFourDecimals)
     EXPECT_EQ(formatDecimal4(0), QString());
     EXPECT_EQ(formatDecimal4(2.36666), QStringLiteral("2.3667"));
     EXPECT_EQ(formatDecimal4(-0.00001), QString());
+}
+
+// A range of chosen months goes by month number: the same registrations as
+// the year and month columns select, and the planner takes the index.
+TEST(SummaryTable, ChosenMonthRangesCountTheirMonthsAcrossYears)
+{
+    test::TestDb t(false);
+    const Database &db = t.db();
+    test::addDepartment(db, 1, QStringLiteral("一车间"), 0, 1, QString());
+    for (int y = 2008; y <= 2010; ++y)
+        for (int m = 1; m <= 12; ++m)
+            db.exec(QStringLiteral("INSERT INTO tb_nhdjb (dwid, timey, timem, znh) VALUES (1, ?, ?, 1)"), {y, m});
+    const PeriodRange cases[] = {
+        PeriodRange::custom(2009, 11, 2010, 2), PeriodRange::custom(2009, 12, 2010, 1),
+        PeriodRange::custom(2009, 3, 2009, 5),  PeriodRange::custom(2008, 1, 2010, 12),
+        PeriodRange::custom(2010, 2, 2009, 11), PeriodRange::year(2009),
+        PeriodRange::quarter(2010, 4),          PeriodRange::month(2008, 1),
+    };
+    for (const PeriodRange &r : cases) {
+        int months = 0, earlier = 0;
+        for (int y = 2008; y <= 2010; ++y)
+            for (int m = 1; m <= 12; ++m) {
+                months += r.contains(y, m) ? 1 : 0;
+                earlier += r.yearEarlier().contains(y, m) ? 1 : 0;
+            }
+        const SummaryData d = summaryDataGrouped(db, r);
+        EXPECT_EQ(d.total.znh, months) << r.text().toStdString();
+        EXPECT_EQ(d.total.znhPrev, earlier) << r.text().toStdString();
+    }
+    QSqlQuery plan = db.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT dwid, sum(znh) FROM tb_nhdjb "
+                                            "WHERE (timey*100+timem BETWEEN ? AND ?) GROUP BY dwid"),
+                             {200911, 201002});
+    QString detail;
+    while (plan.next())
+        detail += plan.value(3).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(detail.contains(QStringLiteral("ix_nhdjb_month"))) << detail.toStdString();
 }

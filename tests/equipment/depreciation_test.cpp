@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace qorvel;
@@ -59,9 +60,15 @@ const Case kCases[] = {
     {"double declining, one-year period, at its end", 3, 1200, 10, 1, 12, 90, 1080, 120},
     {"double declining, two-year period", 3, 1000, 0, 2, 18, 41.67, 750, 250},
     {"double declining, final year's amount not rounded", 3, 1000.01, 0, 2, 12, 41.67, 500.005, 500.005},
-    // The declining years leave less than the residual value: the final
-    // years take nothing rather than give depreciation back.
-    {"double declining, residual above the book value", 3, 12000, 40, 3, 30, 0, 8000, 4000},
+    // A high residual rate: the first declining year would take 8000 of the
+    // 7200 above the residual value. Depreciation stops at the residual
+    // value, within the year, and the final years take nothing.
+    {"double declining, high residual, tenth month", 3, 12000, 40, 3, 10, 666.67, 6666.67, 5333.33},
+    {"double declining, high residual, reaches the residual value", 3, 12000, 40, 3, 11, 533.33, 7200, 4800},
+    {"double declining, high residual, one year", 3, 12000, 40, 3, 12, 0, 7200, 4800},
+    {"double declining, high residual, final years", 3, 12000, 40, 3, 30, 0, 7200, 4800},
+    {"double declining, high residual, end of period", 3, 12000, 40, 3, 36, 0, 7200, 4800},
+    {"double declining, high residual, outlived", 3, 12000, 40, 3, 37, null, 7200, 4800},
     {"no depreciation", 0, 12000, 5, 10, 30, null, null, null},
     {"no depreciation, future purchase", 0, 12000, 5, 10, -3, null, null, null},
     {"unknown method before purchase", 9, 12000, 5, 10, 0, null, null, null},
@@ -161,7 +168,8 @@ TEST(Depreciation, ElapsedMonthsIgnoreTheDays)
 }
 
 // Accumulated plus net value is the cost, within a cent, wherever both are
-// set; and within the period the accumulated amount never goes down.
+// set; from the purchase month on the accumulated amount never goes down, also
+// from the period's last month to the first month past it.
 // The final years of the double declining balance add their amount T
 // unrounded at a year's end but rounded within the year, so where T is a few
 // cents (an asset of a few yuan) the year's end can lie a fraction of a cent
@@ -182,11 +190,44 @@ TEST(Depreciation, AccumulatedAndNetValueAddUpAndNeverGoBackwards)
                             + " V " + std::to_string(V) + " r " + std::to_string(r) + " h " + std::to_string(h);
                         if (res.accumulated && res.netValue)
                             ASSERT_LE(std::fabs(*res.accumulated + *res.netValue - V), 0.01 + 1e-9) << where;
-                        if (h >= 0 && h <= 12 * n) {
+                        if (h >= 0) {
                             ASSERT_TRUE(res.accumulated.has_value()) << where;
                             ASSERT_GE(*res.accumulated, previous - 1e-9) << where;
                             previous = *res.accumulated;
                         }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Depreciation stops at the residual value whatever the rate: the accumulated
+// amount never passes V x (1 - r), never goes down (also from month 12n to
+// 12n + 1, where the row becomes outlived), and the net value never falls
+// below the residual value.
+TEST(Depreciation, StopsAtTheResidualValueAtHighResidualRates)
+{
+    const double rates[] = {0, 5, 33.3, 40, 50, 60, 75, 90, 99};
+    for (int method : {1, 2, 3}) {
+        for (int n = 1; n <= 10; ++n) {
+            for (double V : {12000.0, 999.99, 12345.67}) {
+                for (double r : rates) {
+                    const DepreciationPlan plan{method, V, r, n};
+                    const double most = std::round((1 - r / 100) * V * 100) / 100;
+                    const double residual = V * r / 100;
+                    double previous = 0;
+                    for (int h = 0; h <= 12 * n + 2; ++h) {
+                        const DepreciationResult res = DepreciationAfterMonths(plan, h);
+                        const std::string where = "method " + std::to_string(method) + " n " + std::to_string(n)
+                            + " V " + std::to_string(V) + " r " + std::to_string(r) + " h " + std::to_string(h);
+                        ASSERT_TRUE(res.accumulated && res.netValue) << where;
+                        ASSERT_LE(*res.accumulated, most + 1e-6) << where;
+                        ASSERT_GE(*res.accumulated, previous - 1e-9) << where;
+                        ASSERT_GE(*res.netValue, residual - 0.005 - 1e-6) << where;
+                        if (res.monthly)
+                            ASSERT_GE(*res.monthly, 0) << where;
+                        previous = *res.accumulated;
                     }
                 }
             }
@@ -302,3 +343,51 @@ TEST(RecalculateDepreciation, WorksOnARecordWhateverTheCaseOfItsFieldNames)
 }
 
 } // namespace
+
+TEST(Depreciation, SumOfYearsOfLongPeriodsStaysWithinTheCost)
+{
+    // n(n+1)/2 leaves an int from 46,341 years on; a stored period that long
+    // must still give amounts between 0 and the cost.
+    for (const int n : {46340, 46341, 100000, 2000000000}) {
+        const DepreciationPlan plan{SumOfYearsDigits, 12000, 5, n};
+        const DepreciationResult r = DepreciationAfterMonths(plan, 25);
+        ASSERT_TRUE(r.accumulated && r.netValue) << n;
+        EXPECT_GE(*r.accumulated, 0) << n;
+        EXPECT_LE(*r.accumulated, 12000) << n;
+        EXPECT_NEAR(*r.accumulated + *r.netValue, 12000, 1e-6) << n;
+    }
+}
+
+TEST(Depreciation, TypedPlansOutOfRangeAreRefused)
+{
+    struct Case {
+        DepreciationPlan plan;
+        qint64 months;
+        const char *message; // empty: accepted
+    } cases[] = {
+        {{StraightLine, 12000, 5, 10}, 12, ""},
+        {{StraightLine, 12000, 5, 100}, 1200, ""},
+        {{StraightLine, 12000, 5, 101}, 12, "折旧年限"},
+        {{StraightLine, 12000, 5, -1}, 12, "折旧年限"},
+        {{StraightLine, 1e308, 5, 10}, 12, "资产原值"},
+        {{StraightLine, std::numeric_limits<double>::infinity(), 5, 10}, 12, "资产原值"},
+        {{StraightLine, 12000, std::nan(""), 10}, 12, "净残率"},
+        {{StraightLine, 12000, 150, 10}, 12, "净残率"},
+        {{StraightLine, 12000, 5, 10}, 2000000000, "月数"},
+        {{StraightLine, 12000, 5, 10}, -1201, "月数"},
+    };
+    for (const Case &c : cases) {
+        const QString problem = DepreciationInputProblem(c.plan, c.months);
+        if (*c.message == 0)
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QString::fromUtf8(c.message))) << c.message << " / " << problem.toStdString();
+    }
+    // A stored period no int holds is no period: the row keeps its values.
+    DepreciationRow row;
+    row.zj_ff = 1;
+    row.zcyz = 12000;
+    row.zj_nx = 1e12;
+    row.gmsj = QStringLiteral("2020-01-01");
+    EXPECT_EQ(PlanOf(row).years, 0);
+}

@@ -172,11 +172,11 @@ TEST(RefreshNetValues, LogsRowsPastTheirPeriodByCalendarYears)
         EXPECT_EQ(c.computedOutlived, stored(t.db(), id).by.isNull());
         EXPECT_EQ(c.logged ? 1 : 0, r.outlived);
         EXPECT_EQ(c.logged, QFile::exists(logPath(t)));
-        EXPECT_EQ(c.logged ? QStringList{logPath(t)} : QStringList(), t.files.opened);
+        EXPECT_EQ(c.logged, !r.logFile.isEmpty());
     }
 }
 
-TEST(RefreshNetValues, WritesTheLogInUtf8AndOpensIt)
+TEST(RefreshNetValues, WritesTheLogInUtf8AndLeavesOpeningItToTheCaller)
 {
     TestDb t(false);
     Database &db = t.db();
@@ -193,7 +193,7 @@ TEST(RefreshNetValues, WritesTheLogInUtf8AndOpensIt)
     EXPECT_EQ(2, r.outlived);
     EXPECT_EQ(QDir::cleanPath(logPath(t)), r.logFile);
     EXPECT_TRUE(r.logError.isEmpty());
-    EXPECT_EQ(QStringList{r.logFile}, t.files.opened);
+    EXPECT_TRUE(t.files.opened.isEmpty());
 
     QFile f(logPath(t));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -205,7 +205,7 @@ TEST(RefreshNetValues, WritesTheLogInUtf8AndOpensIt)
               text);
 }
 
-TEST(RefreshNetValues, ReplacesAnEarlierLogAndCanLeaveItClosed)
+TEST(RefreshNetValues, ReplacesAnEarlierLog)
 {
     TestDb t(false);
     {
@@ -214,11 +214,8 @@ TEST(RefreshNetValues, ReplacesAnEarlierLogAndCanLeaveItClosed)
         old.write(QByteArray(5000, 'x'));
     }
     addEquipment(t.db(), QStringLiteral("锅炉"), {1, 12000, 5, 5, QStringLiteral("2010-05-01")});
-    NetValueRunOptions options;
-    options.openLog = false;
-    const NetValueRunResult r = RefreshNetValues(t.dm(), nullptr, options);
+    const NetValueRunResult r = RefreshNetValues(t.dm(), nullptr);
     EXPECT_EQ(1, r.outlived);
-    EXPECT_TRUE(t.files.opened.isEmpty());
     QFile f(logPath(t));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains('x'));
@@ -298,11 +295,19 @@ TEST(UpdateNetValues, AsksFirstRunsOnOkAndRecordsTheDate)
         if (c.storedDate.isValid())
             db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV) VALUES ('JZGX', ?)"), {c.storedDate});
         const qint64 id = addEquipment(db, QStringLiteral("车床"), {1, 12000, 5, 10, QStringLiteral("2025-12-28")});
-        t.prompter.answers = {c.answer};
-
-        EXPECT_EQ(c.answer, UpdateNetValues(t.dm(), nullptr));
-        EXPECT_EQ(QStringList{c.question}, t.prompter.asked);
-        EXPECT_TRUE(t.prompter.informed.isEmpty());
+        QStringList asked;
+        RecordingProgress progress;
+        const std::optional<NetValueRunResult> r = UpdateNetValues(t.dm(), &progress, [&](const QString &q) {
+            // Asked before the run reports anything.
+            EXPECT_TRUE(progress.texts.isEmpty());
+            asked << q;
+            return c.answer;
+        });
+        EXPECT_EQ(c.answer, r.has_value());
+        EXPECT_EQ(QStringList{c.question}, asked);
+        EXPECT_EQ(c.answer, !progress.texts.isEmpty());
+        // The core asks only through the callback.
+        EXPECT_TRUE(t.prompter.all.isEmpty());
         EXPECT_EQ(c.answer, !stored(db, id).jsm.isNull());
         if (c.answer)
             EXPECT_EQ(QStringLiteral("2026-12-12"), jzgx(db));
@@ -314,57 +319,35 @@ TEST(UpdateNetValues, AsksFirstRunsOnOkAndRecordsTheDate)
     }
 }
 
-TEST(UpdateNetValues, ShowsTheEngineErrorAndRecordsNoDate)
+TEST(UpdateNetValues, ThrowsTheEngineErrorAndRecordsNoDate)
 {
     TestDb t(false);
     Database &db = t.db();
     const qint64 id = addEquipment(db, QStringLiteral("车床"), {1, 12000, 5, 10, QStringLiteral("2025-12-28")});
     failUpdatesOf(db, id);
-    t.prompter.answers = {true};
-    EXPECT_FALSE(UpdateNetValues(t.dm(), nullptr));
-    ASSERT_EQ(1, t.prompter.informed.size());
-    EXPECT_TRUE(t.prompter.informed.first().contains(QStringLiteral("disk is on fire")));
+    EXPECT_THROW(UpdateNetValues(t.dm(), nullptr, [](const QString &) { return true; }), DbError);
     EXPECT_EQ(0, jzgxRows(db));
+    EXPECT_TRUE(t.prompter.all.isEmpty());
 }
 
-TEST(NetValueReminder, OffersTheRunOnlyAfterMoreThanThirtyDays)
+TEST(NetValueReminder, IsDueOnlyAfterMoreThanThirtyDaysOfARecordedRun)
 {
+    const QDate today(2026, 12, 12);
     struct {
         const char *what;
-        QVariant storedDate;
-        bool asks;
+        LastNetValueRun last;
+        bool due;
     } cases[] = {
-        {"never run", QVariant(), false},
-        {"today", QStringLiteral("2026-12-12"), false},
-        {"30 days", QStringLiteral("2026-11-12"), false},
-        {"31 days", QStringLiteral("2026-11-11"), true},
-        {"a year", QStringLiteral("2025-12-12"), true},
-        {"ahead of today", QStringLiteral("2027-06-01"), false},
-        {"unreadable", QStringLiteral("x"), true},
+        {"never run", {false, QDate()}, false},
+        {"today", {true, today}, false},
+        {"30 days", {true, QDate(2026, 11, 12)}, false},
+        {"31 days", {true, QDate(2026, 11, 11)}, true},
+        {"a year", {true, QDate(2025, 12, 12)}, true},
+        {"ahead of today", {true, QDate(2027, 6, 1)}, false},
+        {"unreadable", {true, QDate()}, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        TestDb t(false);
-        t.clock.set(QDateTime(QDate(2026, 12, 12), QTime(0, 0, 1)));
-        if (c.storedDate.isValid())
-            t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV) VALUES ('JZGX', ?)"), {c.storedDate});
-        NetValueReminder(t.dm(), nullptr);
-        EXPECT_EQ(c.asks ? 1 : 0, t.prompter.asked.size());
-        // Cancelled: the date stays, so the question comes back next start.
-        EXPECT_EQ(c.storedDate.toString(), jzgx(t.db()));
-    }
-}
-
-TEST(NetValueReminder, RunsTheUpdateWhenConfirmed)
-{
-    TestDb t(false);
-    t.db().exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV) VALUES ('JZGX', '2026-11-11')"));
-    const qint64 id = addEquipment(t.db(), QStringLiteral("车床"), {1, 12000, 5, 10, QStringLiteral("2025-12-28")});
-    t.prompter.answers = {true};
-    NetValueReminder(t.dm(), nullptr);
-    EXPECT_EQ(QStringList{QStringLiteral("最后一次计算设备资产净值是 31 天前，是否更新净值？")}, t.prompter.asked);
-    EXPECT_EQ(12, stored(t.db(), id).jsm.toInt());
-    EXPECT_EQ(QStringLiteral("2026-12-12"), jzgx(t.db()));
+    for (const auto &c : cases)
+        EXPECT_EQ(c.due, NetValueReminderDue(c.last, today)) << c.what;
 }
 
 // --- command line -----------------------------------------------------------
@@ -401,6 +384,11 @@ TEST(DepreciationCli, RefusesBadInput)
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5"},
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months", "1.5"},
         {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months", "1", "x"},
+        {"depreciation", "--method", "2", "--cost", "1", "--residual", "0", "--years", "2000000000", "--months",
+         "2000000000"},
+        {"depreciation", "--method", "1", "--cost", "1e308", "--residual", "0", "--years", "5", "--months", "1"},
+        {"depreciation", "--method", "1", "--cost", "1", "--residual", "0", "--years", "5", "--months",
+         "99999999999"},
     };
     for (const QStringList &args : cases) {
         QString out, err;
@@ -410,7 +398,7 @@ TEST(DepreciationCli, RefusesBadInput)
     }
 }
 
-TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabaseFolder)
+TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabase)
 {
     TestDb t(false);
     // Dates far enough back that the outcome does not depend on today.
@@ -420,21 +408,55 @@ TEST(NetValuesCli, RunsTheBulkRunAndLogsBesideTheDatabaseFolder)
         addEquipment(t.db(), QStringLiteral("风机"), {2, 900, 3, 100, QStringLiteral("2000-01-01")});
     QString out, err;
     ASSERT_EQ(0, test::runCli({"net-values", t.dbFile()}, &out, &err)) << err.toStdString();
-    const QString log = QDir::cleanPath(logPath(t));
+    // The command line writes the log beside the database.
+    const QString log = QDir::cleanPath(t.folder() + QStringLiteral("Db/") + kNetValueLogName);
     EXPECT_EQ(QStringLiteral("changed 2\noutlived 1\nlog %1\n").arg(QDir::toNativeSeparators(log)), out);
     EXPECT_TRUE(QFile::exists(log));
     EXPECT_FALSE(stored(t.db(), young).lj.isNull());
-    // Nothing asked, no date recorded: the reminder is the application's.
-    EXPECT_EQ(0, jzgxRows(t.db()));
+    // Nothing asked; the date is recorded as the program's run records it,
+    // so that the start-up reminder counts from here.
+    EXPECT_EQ(1, jzgxRows(t.db()));
+    EXPECT_EQ(QDate::currentDate(), ReadLastNetValueRun(t.db()).date);
 
     ASSERT_EQ(0, test::runCli({"net-values", t.dbFile()}, &out, &err));
     EXPECT_TRUE(out.startsWith(QStringLiteral("changed 0\noutlived 1\n")));
 }
 
+TEST(NetValuesCli, TheLogAndTheChangesAreOneJob)
+{
+    TestDb t(false);
+    const qint64 old = addEquipment(t.db(), QStringLiteral("锅炉"), {1, 12000, 5, 5, QStringLiteral("2000-01-01")});
+    QString out, err;
+    // A log that cannot be written: nothing is changed, and the run fails.
+    const QString blocked = t.folder() + QStringLiteral("folder.log");
+    QDir().mkpath(blocked);
+    EXPECT_EQ(1, test::runCli({"net-values", t.dbFile(), "--log", blocked}, &out, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("数据库未作改动"))) << err.toStdString();
+    EXPECT_TRUE(stored(t.db(), old).jsm.isNull());
+    // --log says where it goes.
+    const QString chosen = t.folder() + QStringLiteral("logs-here.log");
+    EXPECT_EQ(0, test::runCli({"net-values", t.dbFile(), "--log", chosen}, &out, &err)) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_FALSE(stored(t.db(), old).jsm.isNull());
+    EXPECT_EQ(2, test::runCli({"net-values", t.dbFile(), "--log"}, &out, &err));
+    EXPECT_TRUE(err.contains(QStringLiteral("缺少值")));
+
+    // The application's run: the date of the run is not recorded either.
+    setOutputs(t.db(), old, QVariant(), QVariant(), QVariant(), QVariant());
+    t.dm().setAppFolder(t.folder() + QStringLiteral("app"));
+    QDir().mkpath(t.dm().appFolder() + kNetValueLogName);
+    const std::optional<NetValueRunResult> r = UpdateNetValues(t.dm(), nullptr, [](const QString &) { return true; });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->logError.contains(QStringLiteral("数据库未作改动")));
+    EXPECT_EQ(0, r->changed);
+    EXPECT_TRUE(stored(t.db(), old).jsm.isNull());
+    EXPECT_EQ(0, jzgxRows(t.db()));
+}
+
 TEST(NetValuesCli, ReportsAMissingDatabaseAndAFailedRun)
 {
     QString out, err;
-    EXPECT_EQ(1, test::runCli({"net-values", QStringLiteral("/nonexistent/Db/Ny.db")}, &out, &err));
+    EXPECT_EQ(2, test::runCli({"net-values", QStringLiteral("/nonexistent/Db/Ny.db")}, &out, &err));
     EXPECT_FALSE(err.isEmpty());
     EXPECT_EQ(2, test::runCli({"net-values"}, &out, &err));
 
@@ -444,6 +466,7 @@ TEST(NetValuesCli, ReportsAMissingDatabaseAndAFailedRun)
     EXPECT_EQ(1, test::runCli({"net-values", t.dbFile()}, &out, &err));
     EXPECT_TRUE(err.contains(QStringLiteral("disk is on fire")));
     EXPECT_TRUE(stored(t.db(), id).jsm.isNull());
+    EXPECT_EQ(0, jzgxRows(t.db()));
 }
 
 } // namespace

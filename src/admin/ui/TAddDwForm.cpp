@@ -52,7 +52,10 @@ void TAddDwForm::save()
     try {
         if (addMode_) {
             const qint64 id = addDepartment(db_, place_, fields);
-            ++place_.order;
+            // The order taken may lie past the prepared one (a path code
+            // still used below a deleted department is skipped).
+            const std::optional<Department> added = findDepartment(db_, id);
+            place_.order = (added ? added->order : place_.order) + 1;
             ui_->edName->clear();
             emit departmentAdded(id);
         } else {

@@ -9,6 +9,7 @@
 #include "data/DataRoutines.h"
 #include "ui_TConfForm.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/TreeImages.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ TConfForm::TConfForm(DataModule &dm, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TConfForm>()), dm_(dm)
 {
     ui_->setupUi(this);
+    installTreeImages(ui_->treeDw);
     addForm_ = new TAddDwForm(dm_.db(), this);
     addForm_->setObjectName(QStringLiteral("TAddDwForm"));
 
@@ -201,7 +203,14 @@ void TConfForm::deleteSelected()
         return;
     const TMyTreeNodeData d = nodeData(s);
     qint64 keep = d.id;
-    if (Prompter::current().confirm(QStringLiteral("确认删除部门：") + s->text(0) + QStringLiteral("?"))) {
+    QString question;
+    try {
+        question = deleteDepartmentQuestion(s->text(0), departmentUsage(dm_.db(), d.id));
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return;
+    }
+    if (Prompter::current().confirm(question)) {
         try {
             deleteDepartment(dm_.db(), d.id);
             keep = 0;
@@ -285,9 +294,18 @@ void TConfForm::deleteEnergyType()
     const int r = grid->currentRow();
     if (r < 0)
         return;
-    if (!Prompter::current().confirm(QStringLiteral("确认删除该能源类型？")))
-        return;
     const qint64 id = grid->item(r, ColName) ? grid->item(r, ColName)->data(kEnergyIdRole).toLongLong() : 0;
+    QString question = QStringLiteral("确认删除该能源类型？");
+    if (id > 0) {
+        try {
+            question = deleteEnergyTypeQuestion(dm_.db(), id);
+        } catch (const DbError &e) {
+            Prompter::current().inform(e.message());
+            return;
+        }
+    }
+    if (!Prompter::current().confirm(question))
+        return;
     if (id > 0)
         deletedEnergyTypes_ << id;
     grid->removeRow(r);
@@ -360,6 +378,12 @@ void TConfForm::confirm()
                     v = d;
                 }
                 (c == ColPrice ? e.price : e.factor) = v;
+            }
+            if (e.lacksName()) {
+                ui_->tabs->setCurrentWidget(ui_->tabNylx);
+                grid->setCurrentCell(r, ColName);
+                Prompter::current().inform(QStringLiteral("请输入能源名称"));
+                return;
             }
             changes.energyTypes << e;
         }

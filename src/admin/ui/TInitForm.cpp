@@ -5,7 +5,7 @@
 #include "admin/Operators.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "ui_TInitForm.h"
 
 #include <QHBoxLayout>
@@ -167,7 +167,7 @@ void TInitForm::finish()
     try {
         ScopedTransaction tx(dm_.db());
         if (ui->rbBlank->isChecked())
-            maintenance::EmptyDataTables(dm_.db());
+            dbmaint::EmptyDataTables(dm_.db());
         if (!name.isEmpty() && !password.isEmpty())
             addOperator(dm_.db(), name, password);
         tx.commit();

@@ -116,6 +116,8 @@ CREATE TABLE tb_nhdjb (
 );
 CREATE INDEX ix_nhdjb_dwid ON tb_nhdjb(dwid);
 CREATE INDEX ix_nhdjb_time ON tb_nhdjb(timey, timem);
+-- Month number yyyymm: ranges of months across a year boundary.
+CREATE INDEX ix_nhdjb_month ON tb_nhdjb(timey*100+timem);
 
 CREATE TABLE tb_nhtz (
   id INTEGER PRIMARY KEY,

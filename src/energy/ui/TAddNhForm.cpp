@@ -33,7 +33,9 @@ double numberOf(const QLineEdit *e)
 {
     bool ok = false;
     const double d = QLocale::c().toDouble(e->text().trimmed(), &ok);
-    return ok && std::isfinite(d) ? d : 0;
+    // A number out of range is kept as typed: the save refuses it with a
+    // message instead of storing 0 in silence.
+    return ok ? d : 0;
 }
 
 } // namespace
@@ -189,6 +191,9 @@ void TAddNhForm::save()
         Prompter::current().inform(RegistrationEditor::noMonthMessage());
         return;
     case RegistrationEditor::SaveResult::DuplicateKept:
+        return;
+    case RegistrationEditor::SaveResult::BadNumber:
+        Prompter::current().inform(editor_->numberProblem());
         return;
     case RegistrationEditor::SaveResult::SavedContinue:
         savedIds_ << editor_->lastSavedId();

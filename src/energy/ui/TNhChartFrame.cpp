@@ -8,6 +8,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QGraphicsSimpleTextItem>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsPolygonItem>
@@ -220,6 +221,7 @@ void TNhChartFrame::rebuildSeries()
     // A fresh chart each time: nothing of the previous drawing (series, axes,
     // depth items) can stay behind.
     clearDepth();
+    clearBarLabels();
     auto *c = new QChart;
     c->setAnimationOptions(QChart::NoAnimation);
     QChart *old = view_->chart();
@@ -319,6 +321,8 @@ void TNhChartFrame::rebuildSeries()
             set->setColor(colourAt(s));
             set->setBorderColor(colourAt(s).darker(130));
             set->setLabelColor(Qt::black);
+            // A bar set has a value in every category: an empty one stands
+            // as 0, which draws no bar, and gets no label (updateBarLabels).
             for (const ChartRow &r : data_.rows) {
                 const double v = valueOf(r, def.column).value_or(0);
                 *set << v;
@@ -326,12 +330,9 @@ void TNhChartFrame::rebuildSeries()
             }
             bars->append(set);
         }
-        bars->setLabelsVisible(true);
-        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        bars->setLabelsFormat(QStringLiteral("@value"));
+        bars->setLabelsVisible(false);
         // Side by side bars leave no room for level labels.
-        if (data_.series.size() * data_.rows.size() > 12)
-            bars->setLabelsAngle(-90);
+        uprightBarLabels_ = data_.series.size() * data_.rows.size() > 12;
         c->addSeries(bars);
         bars->attachAxis(axisX);
         bars->attachAxis(axisY);
@@ -375,6 +376,7 @@ void TNhChartFrame::clearDepth()
 // depth. Pies get their thickness from layers when they are built.
 void TNhChartFrame::updateDepth()
 {
+    updateBarLabels();
     clearDepth();
     QChart *c = chart();
     if (!threeD_)
@@ -428,6 +430,60 @@ void TNhChartFrame::updateDepth()
                 ribbon->setPen(QPen(line->pen().color().darker(120), 0.5));
                 ribbon->setZValue(kDepthZ);
                 depthItems_ << ribbon;
+            }
+        }
+    }
+}
+
+void TNhChartFrame::clearBarLabels()
+{
+    qDeleteAll(barLabels_);
+    barLabels_.clear();
+}
+
+QStringList TNhChartFrame::barLabels() const
+{
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem *label : barLabels_)
+        texts << label->text();
+    return texts;
+}
+
+// The series' own labels would write "0" over a category without a value:
+// the labels are drawn here, over the values that exist.
+void TNhChartFrame::updateBarLabels()
+{
+    clearBarLabels();
+    QChart *c = chart();
+    if (type_ != ChartType::Bar || c->plotArea().isEmpty())
+        return;
+    for (QAbstractSeries *s : c->series()) {
+        auto *bars = qobject_cast<QBarSeries *>(s);
+        if (!bars)
+            continue;
+        const int m = static_cast<int>(bars->count());
+        const double w = bars->barWidth();
+        for (int j = 0; j < m && j < data_.series.size(); ++j) {
+            const ChartSeriesDef &def = data_.series[j];
+            for (int i = 0; i < data_.rows.size(); ++i) {
+                const std::optional<double> v = valueOf(data_.rows[i], def.column);
+                if (!v)
+                    continue;
+                const double centre = i - w / 2 + (j + 0.5) * w / m;
+                QPointF top = c->mapToPosition(QPointF(centre, *v), bars);
+                if (threeD_)
+                    top.ry() -= 10; // above the bar's top face
+                auto *label = new QGraphicsSimpleTextItem(number(*v), c);
+                label->setBrush(Qt::black);
+                label->setZValue(100); // above the bars
+                const QRectF r = label->boundingRect();
+                if (uprightBarLabels_) {
+                    label->setRotation(-90);
+                    label->setPos(top.x() - r.height() / 2, top.y() - 2);
+                } else {
+                    label->setPos(top.x() - r.width() / 2, top.y() - r.height() - 2);
+                }
+                barLabels_ << label;
             }
         }
     }

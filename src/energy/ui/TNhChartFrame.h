@@ -8,6 +8,7 @@ class QAction;
 class QChart;
 class QChartView;
 class QGraphicsItem;
+class QGraphicsSimpleTextItem;
 class QLabel;
 class QMenu;
 
@@ -48,11 +49,17 @@ public:
     const energy::ChartData &data() const { return data_; }
     // Items drawn for the depth effect, pie layers included (none in 2D).
     int depthItemCount() const;
+    // The value labels over the bars, series by series: a category without
+    // a value (a month without product output, per unit) has neither bar nor
+    // label.
+    QStringList barLabels() const;
 
 private:
     void rebuildSeries();
     void updateDepth();
     void clearDepth();
+    void updateBarLabels();
+    void clearBarLabels();
     void syncMenu();
 
     DataModule &dm_;
@@ -65,6 +72,8 @@ private:
     QMenu *menu_;
     QAction *act3D_, *actLine_, *actBar_, *actPie_;
     QList<QGraphicsItem *> depthItems_;
+    QList<QGraphicsSimpleTextItem *> barLabels_;
+    bool uprightBarLabels_ = false;
 };
 
 } // namespace qorvel

@@ -45,6 +45,10 @@ TNhtzFrame::TNhtzFrame(ShellContext &ctx, QWidget *parent)
     connect(g, &DataGrid::rowDoubleClicked, this, [this](int) { viewRegistration(); });
 
     QTableView *view = g->view();
+    // A double click opens the registration; the editable cells are edited by
+    // typing, F2 or a click on the selected cell. With both, the cell editor
+    // would open as well once the dialog has closed.
+    view->setEditTriggers(view->editTriggers() & ~QAbstractItemView::DoubleClicked);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
         QMenu menu(this);

@@ -233,7 +233,10 @@ TEST(TConfForm, DeletesOnlyAfterConfirmationAndChildrenMoveToTheTop)
     tree->setCurrentItem(nodeOf(tree, mid));
     t.prompter.answers = {false};
     dlg.deleteSelected();
-    EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("确认删除部门：生产部?"));
+    // It still has a sub-department: the question says what stays behind.
+    EXPECT_EQ(t.prompter.asked.last(),
+              QStringLiteral("确认删除部门：生产部?\n该部门还有下级部门 1 个。只删除该部门本身，"
+                             "这些下级部门将保留在数据库中（下级部门将显示在最上层）。"));
     EXPECT_EQ(loadDepartments(db).size(), 3);
 
     tree->setCurrentItem(nodeOf(tree, mid));
@@ -348,6 +351,37 @@ TEST(TConfForm, RefusesANumberCellThatIsNotANumber)
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     ASSERT_FALSE(t.prompter.informed.isEmpty());
     EXPECT_EQ(child<QTabWidget>(&dlg, "tabs")->currentIndex(), 1);
+}
+
+TEST(TConfForm, RefusesAnEnergyRowWithoutANameAndWarnsBeforeDeletingAUsedType)
+{
+    test::TestDb t(false);
+    t.db().exec(QStringLiteral("INSERT INTO tb_nhtz (djbid, nylx) VALUES (1, '电'), (2, '电')"));
+    const QList<EnergyTypeEdit> before = loadEnergyTypeEdits(t.db());
+    TConfForm dlg(t.dm());
+    auto *grid = child<QTableWidget>(&dlg, "gridNylx");
+    dlg.addEnergyType();
+    const int added = grid->rowCount() - 1;
+    grid->item(added, 1)->setText(QStringLiteral("吨"));
+    dlg.confirm();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请输入能源名称")});
+    EXPECT_EQ(child<QTabWidget>(&dlg, "tabs")->currentIndex(), 1);
+    EXPECT_EQ(grid->currentRow(), added);
+    EXPECT_EQ(loadEnergyTypeEdits(t.db()).size(), before.size());
+
+    // 电 is used by two registration lines: the question says so.
+    grid->setCurrentCell(0, 0);
+    t.prompter.answers = {false};
+    dlg.deleteEnergyType();
+    EXPECT_TRUE(t.prompter.asked.last().startsWith(QStringLiteral("确认删除该能源类型？\n“电”仍被能耗登记 2 条使用")))
+        << t.prompter.asked.last().toStdString();
+    EXPECT_EQ(grid->rowCount(), before.size() + 1);
+
+    grid->item(added, 0)->setText(QStringLiteral("蒸汽"));
+    dlg.confirm();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(loadEnergyTypeEdits(t.db()).last().name, QStringLiteral("蒸汽"));
 }
 
 TEST(TConfForm, DictionariesLabelsAndCompanyNameWaitForConfirm)

@@ -1,7 +1,7 @@
 #include "admin/Operators.h"
 #include "admin/ui/TInitForm.h"
 #include "admin/ui/TReInitForm.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "support/TestDb.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ int rows(test::TestDb &t, const QString &table)
 
 void fillDataTables(test::TestDb &t)
 {
-    for (const QString &d : maintenance::dataTables())
+    for (const QString &d : dbmaint::dataTables())
         t.db().exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(d));
 }
 } // namespace
@@ -60,7 +60,7 @@ TEST(InitForm, KeepSampleDataWithoutAccount)
     w.next();
     EXPECT_EQ(w.dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(t.prompter.informed.isEmpty());
-    for (const QString &d : maintenance::dataTables())
+    for (const QString &d : dbmaint::dataTables())
         EXPECT_EQ(rows(t, d), 1) << d.toStdString();
     EXPECT_EQ(rows(t, QStringLiteral("tb_gly")), 0);
 }
@@ -80,7 +80,7 @@ TEST(InitForm, BlankDatabaseEmptiesDataTablesAndCreatesTheAccount)
     for (int i = 0; i < 3; ++i)
         w.next();
     EXPECT_EQ(w.dlg.result(), QDialog::Accepted);
-    for (const QString &d : maintenance::dataTables())
+    for (const QString &d : dbmaint::dataTables())
         EXPECT_EQ(rows(t, d), 0) << d.toStdString();
     EXPECT_EQ(rows(t, QStringLiteral("tb_conf")), conf);
     EXPECT_EQ(rows(t, QStringLiteral("tb_nylx")), energy);

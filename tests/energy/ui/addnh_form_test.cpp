@@ -196,6 +196,21 @@ TEST_F(AddNhForm, ADatabaseErrorIsReportedAndTheFormStaysOpen)
     EXPECT_EQ(headers(), 0);
 }
 
+TEST_F(AddNhForm, NumbersOutOfRangeAreRefusedWithAMessage)
+{
+    TAddNhForm f(t.dm());
+    f.prepare(RegistrationMode::Add, 2, 2009, 2);
+    // The grid refuses the number; the header field keeps it and the save
+    // says which field is out of range.
+    EXPECT_FALSE(setCell(f, 0, "nhl", 1e300));
+    find<QLineEdit>(f, "editGrossValue")->setText(QStringLiteral("10000000000000000"));
+    f.save();
+    ASSERT_EQ(t.prompter.informed.size(), 1);
+    EXPECT_TRUE(t.prompter.informed[0].contains(QStringLiteral("总产值超出范围"))) << t.prompter.informed[0].toStdString();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(headers(), 0);
+}
+
 TEST_F(AddNhForm, DepartmentBoxOpensThePickerAndLoadsProductDefaults)
 {
     test::addRegistration(db, 5, 2009, 1);

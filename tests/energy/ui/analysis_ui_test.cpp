@@ -254,6 +254,37 @@ TEST_F(AnalysisUi, SummaryTableAdvancesTheSharedWaitBox)
     EXPECT_EQ(bare.grid()->rowCount(), frame.grid()->rowCount());
 }
 
+// Per unit of product, May 2009 has no output: its bars are empty, drawn as
+// no bar and no label rather than a 0 bar labelled "0".
+TEST_F(AnalysisUi, PerUnitTimeChartDrawsNothingForAMonthWithoutOutput)
+{
+    TNhChartFrame frame(t.dm());
+    frame.resize(1000, 600);
+    frame.show();
+    TimeChartOptions options;
+    options.measure = ChartMeasure::PerUnitOfProduct;
+    frame.drawTime(PeriodRange::year(2009), 1, options);
+    QApplication::processEvents();
+    const ChartData &d = frame.data();
+    ASSERT_EQ(d.rows.size(), 2);
+    EXPECT_EQ(d.rows[1].label, QStringLiteral("2009-05"));
+    EXPECT_FALSE(d.rows[1].f1.has_value());
+    QStringList expected;
+    for (const ChartSeriesDef &def : d.series)
+        for (const ChartRow &r : d.rows)
+            if (const std::optional<double> v = def.column == 1 ? r.f1 : def.column == 2 ? r.f2 : r.f3)
+                expected << QString::number(*v, 'g', 10);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(frame.barLabels(), expected);
+    EXPECT_FALSE(frame.barLabels().contains(QStringLiteral("0")));
+    // The same without the depth effect, and none on a line chart.
+    frame.toggle3D();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.barLabels(), expected);
+    frame.setChartType(TNhChartFrame::ChartType::Line);
+    EXPECT_TRUE(frame.barLabels().isEmpty());
+}
+
 TEST_F(AnalysisUi, ChartFrameSeriesTypesAnd3D)
 {
     TNhChartFrame frame(t.dm());

@@ -5,7 +5,9 @@
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -254,6 +256,48 @@ TEST_F(NhtzFrame, UnitConsumptionAndNoteAreEditedInTheGrid)
               QStringLiteral("换表 'B'"));
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT dwnh FROM tb_nhdjb WHERE id=?"), {id}).toDouble(), 0.5);
     EXPECT_EQ(g->text(0, QStringLiteral("note")), QStringLiteral("换表 'B'"));
+}
+
+// A double click on an editable cell opens the registration and nothing
+// else: no cell editor once the dialog has closed.
+TEST_F(NhtzFrame, DoubleClickOnAnEditableCellOnlyOpensTheRegistration)
+{
+    test::addRegistration(db, 2, 2010, 1);
+    open();
+    page->resize(1200, 500);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    int shown = 0;
+    page->setDialogRunner([&](TAddNhForm &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    QTableView *view = page->grid()->view();
+    const auto openEditors = [view] {
+        int n = 0;
+        for (QWidget *w : view->viewport()->findChildren<QWidget *>())
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    for (const char *key : {"note", "dwnh"}) {
+        SCOPED_TRACE(key);
+        const QModelIndex cell = view->model()->index(0, page->grid()->columnIndex(QString::fromLatin1(key)));
+        view->setCurrentIndex(cell);
+        view->scrollTo(cell);
+        const QPoint at = view->visualRect(cell).center();
+        ASSERT_TRUE(view->viewport()->rect().contains(at));
+        // A person's double click: a click, then the second press that the
+        // window system reports as a double click.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        EXPECT_EQ(openEditors(), 0);
+        // Typing still edits the cell.
+        QTest::keyClick(view, Qt::Key_F2);
+        EXPECT_EQ(openEditors(), 1);
+        QTest::keyClick(view->viewport()->focusWidget() ? view->viewport()->focusWidget() : view, Qt::Key_Escape);
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(NhtzFrame, ExportsTheListAsShown)

@@ -1,10 +1,11 @@
 #include "admin/Operators.h"
-#include "data/Maintenance.h"
+#include "data/DbMaintenance.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
 #include "shell/ShellHooks.h"
 #include "shell/TMainForm.h"
 #include "support/TestDb.h"
+#include "widgets/TreeImages.h"
 #include "widgets/WaitBox.h"
 
 #include <QAction>
@@ -154,6 +155,74 @@ TEST(MainForm, CancelledLoginEndsWithoutSavingSettings)
     EXPECT_EQ(customCheckRows(t), 0);
     EXPECT_EQ(s.reminders, 0);
     EXPECT_EQ(s.form.activeGroup(), -1);
+}
+
+// The accounts cannot be read: the login fails closed, with the engine's
+// message, instead of opening without a login.
+TEST(MainForm, UnreadableAccountsEndTheProgram)
+{
+    test::TestDb t;
+    addOperator(t.db(), QStringLiteral("a"), QStringLiteral("b"));
+    t.db().exec(QStringLiteral("DELETE FROM tb_custom_check"));
+    t.db().exec(QStringLiteral("ALTER TABLE tb_gly RENAME TO tb_gly_gone"));
+    Shell s(t);
+    QSignalSpy closed(&s.form, &TMainForm::closed);
+    test::ModalWatcher watcher;
+    EXPECT_FALSE(s.form.runShowSequence());
+    EXPECT_TRUE(watcher.seen.isEmpty());
+    ASSERT_EQ(t.prompter.informed.size(), 1);
+    EXPECT_TRUE(t.prompter.informed.first().contains(QStringLiteral("tb_gly"))) << t.prompter.informed.first().toStdString();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(customCheckRows(t), 0);
+    EXPECT_EQ(s.reminders, 0);
+    EXPECT_EQ(s.form.activeGroup(), -1);
+}
+
+TEST(MainForm, TreeNodesShowTheirImages)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    struct {
+        NavGroup group;
+        QStringList path; // captions from the top down; "*" takes the first child
+        int image;
+    } cases[] = {
+        {NavGroup::Ledger, {"按单位"}, FixedNodeImage},
+        {NavGroup::Ledger, {"按单位", "*"}, DepartmentImage},
+        {NavGroup::Ledger, {"按时间", "*"}, DepartmentImage},
+        {NavGroup::Ledger, {"按时间", "*", "*"}, DepartmentImage},
+        {NavGroup::Equipment, {"所有设备"}, FixedNodeImage},
+        {NavGroup::Equipment, {"按部门", "*"}, DepartmentImage},
+        {NavGroup::Equipment, {"按使用状态", "*"}, FixedNodeImage},
+        {NavGroup::Equipment, {"主要能耗种类", "*"}, EnergyTypeImage},
+        {NavGroup::Metering, {"对应能源类型", "*"}, EnergyTypeImage},
+        {NavGroup::Metering, {"计量级别", "*"}, FixedNodeImage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.join('/').toStdString());
+        s.form.activateGroup(static_cast<int>(c.group));
+        QTreeWidget *tree = s.form.groupTree(c.group);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->itemDelegate()->objectName(), QStringLiteral("treeImages"));
+        QTreeWidgetItem *item = topNode(tree, c.path.first());
+        for (int i = 1; item && i < c.path.size(); ++i)
+            item = item->childCount() > 0 ? item->child(0) : nullptr;
+        ASSERT_NE(item, nullptr);
+        QModelIndex index;
+        {
+            QList<int> rows;
+            for (QTreeWidgetItem *x = item; x; x = x->parent())
+                rows.prepend(x->parent() ? x->parent()->indexOfChild(x) : tree->indexOfTopLevelItem(x));
+            for (int r : rows)
+                index = tree->model()->index(r, 0, index);
+        }
+        EXPECT_EQ(treeImageOf(index), c.image);
+    }
+    EXPECT_FALSE(treeImage(FixedNodeImage).isNull());
+    EXPECT_NE(treeImage(DepartmentImage).pixmap(16).toImage(), treeImage(FixedNodeImage).pixmap(16).toImage());
+    EXPECT_NE(treeImage(EnergyTypeImage).pixmap(16).toImage(), treeImage(DepartmentImage).pixmap(16).toImage());
+    s.form.close();
 }
 
 TEST(MainForm, NewDatabaseRunsTheWizardOnce)
@@ -394,7 +463,7 @@ TEST(MainForm, BackupAndRestoreFromTheMenu)
     t.files.nextNames = {backup};
     s.form.findChild<QAction *>(QStringLiteral("actBackup"))->trigger();
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("备份完成!"));
-    EXPECT_TRUE(maintenance::BackupFileProblem(backup).isEmpty());
+    EXPECT_TRUE(dbmaint::BackupFileProblem(backup).isEmpty());
 
     // A backup that cannot be written says so.
     QDir().mkpath(t.folder() + QStringLiteral("dir.nydb"));
@@ -421,7 +490,11 @@ TEST(MainForm, BackupAndRestoreFromTheMenu)
     t.db().exec(QStringLiteral("DELETE FROM tb_gly"));
     t.files.nextNames = {backup};
     s.form.restoreDatabase();
-    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("恢复完成！软件将重启。"));
+    // The completion message says where the replaced database was kept.
+    const QString kept = t.folder() + QStringLiteral("自动备份/2026-12-12恢复前备份.bak");
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("恢复完成！软件将重启。\n原数据库已保存为：%1")
+                                              .arg(QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(s.restarts, 1);
     EXPECT_FALSE(s.form.isVisible());
     Database reopened;
@@ -465,11 +538,51 @@ TEST(MainForm, ReinitialiseDeletesTheDatabaseAfterTheTick)
         dlg->findChild<QCheckBox *>(QStringLiteral("chkConfirm"))->setChecked(true);
         clickButton(dlg, "btnOk");
     });
+    // Without the template the database is not deleted: the next start
+    // could not make a new one.
+    s.form.reinitialiseDatabase();
+    EXPECT_TRUE(QFileInfo::exists(t.dbFile()));
+    EXPECT_TRUE(t.prompter.informed.last().contains(QStringLiteral("数据库模板文件丢失")));
+    EXPECT_TRUE(t.db().isOpen());
+    EXPECT_EQ(s.restarts, 0);
+
+    ASSERT_TRUE(QFile::copy(test::emptyDbTemplate(), t.folder() + QStringLiteral("Db/Empty.db")));
     s.form.reinitialiseDatabase();
     EXPECT_FALSE(QFileInfo::exists(t.dbFile()));
-    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("数据已清除，软件将重启并初始化。"));
+    const QString kept = t.folder() + QStringLiteral("自动备份/2026-12-12初始化前备份.bak");
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("数据已清除，软件将重启并初始化。\n原数据库已保存为：%1")
+                                              .arg(QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(s.restarts, 1);
     EXPECT_FALSE(s.form.savesSettingsOnClose());
+}
+
+TEST(MainForm, MaintenanceRefusedWhileAnotherProgramHasTheDatabaseAndAFailedRestartIsReported)
+{
+    test::TestDb t;
+    Shell s(t);
+    ASSERT_TRUE(s.form.runShowSequence());
+    const QString backup = t.folder() + QStringLiteral("b.nydb");
+    ASSERT_TRUE(dbmaint::BackupDatabase(t.db(), backup, nullptr));
+    {
+        // Another running program holds the database.
+        dbmaint::DatabaseLock other(t.dbFile());
+        ASSERT_TRUE(other.tryLock());
+        t.prompter.answers = {true};
+        s.form.compactDatabase();
+        EXPECT_TRUE(t.prompter.informed.last().contains(QStringLiteral("正在被 Qorvel 使用")))
+            << t.prompter.informed.last().toStdString();
+        t.files.nextNames = {backup};
+        s.form.restoreDatabase();
+        EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("未恢复数据")));
+        EXPECT_TRUE(t.db().isOpen());
+        EXPECT_EQ(s.restarts, 0);
+    }
+    // The program cannot start itself again: the user hears it.
+    s.form.setRestarter([] { return false; });
+    t.prompter.answers = {true};
+    s.form.compactDatabase();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("软件未能自动重新启动，请手动启动 Qorvel。"));
 }
 
 TEST(MainForm, SettingsOkRebuildsTheEquipmentTree)
