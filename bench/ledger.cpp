@@ -50,8 +50,7 @@ int firstScreen(const Database &db, const SqlCondition &f)
 
 void buildTree(const Database &db)
 {
-    for (int y : energy::registeredYears(db))
-        energy::registeredMonths(db, y);
+    energy::registeredPeriods(db);
 }
 
 } // namespace
@@ -123,9 +122,9 @@ int main(int argc, char **argv)
     std::printf("generated %d registrations (%d departments, %d lines) in %.1f s\n", total, int(depts.size()),
                 db.scalar(QStringLiteral("SELECT count(*) FROM tb_nhtz")).toInt(), gen.elapsed() / 1000.0);
 
-    const QList<int> years = energy::registeredYears(db);
-    const int lastYear = years.last();
-    const int lastMonth = energy::registeredMonths(db, lastYear).last();
+    const QList<energy::PeriodYear> periods = energy::registeredPeriods(db);
+    const int lastYear = periods.last().year;
+    const int lastMonth = periods.last().months.last();
     using N = energy::LedgerNode;
     const SqlCondition root = energy::ledgerFilter({N::Root});
     const SqlCondition year = energy::ledgerFilter({N::Year, 0, {}, false, 2005});

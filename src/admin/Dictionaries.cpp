@@ -1,6 +1,7 @@
 #include "admin/Dictionaries.h"
 
 #include "admin/Settings.h"
+#include "data/DataModule.h"
 #include "data/Database.h"
 
 namespace qorvel {
@@ -29,7 +30,7 @@ const QStringList &defaultCustomLabels()
 QStringList LoadDictionaryList(const Database &db, const QString &group)
 {
     QStringList values;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID=? ORDER BY ord, id"), {group});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID=? ORDER BY %1").arg(kConfOrder), {group});
     while (q.next())
         values << q.value(0).toString();
     return values;
@@ -38,9 +39,8 @@ QStringList LoadDictionaryList(const Database &db, const QString &group)
 QStringList LoadEnergyTypeList(const Database &db)
 {
     QStringList names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT nymc FROM tb_nylx ORDER BY id"));
-    while (q.next())
-        names << q.value(0).toString();
+    for (const EnergyType &t : loadEnergyTypes(db))
+        names << t.name;
     return names;
 }
 
@@ -60,7 +60,7 @@ void saveDictionaryGroupRows(const Database &db, const QString &group, const QSt
 
     QList<qint64> rows;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_conf WHERE GID=? ORDER BY ord, id"), {group});
+        QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_conf WHERE GID=? ORDER BY %1").arg(kConfOrder), {group});
         while (q.next())
             rows << q.value(0).toLongLong();
     }
@@ -93,7 +93,7 @@ void SaveDictionaryGroup(const Database &db, const QString &group, const QString
 QStringList loadCustomLabels(const Database &db)
 {
     QStringList labels = defaultCustomLabels();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ord, ItemV FROM tb_conf WHERE GID=? ORDER BY ord, id"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ord, ItemV FROM tb_conf WHERE GID=? ORDER BY %1").arg(kConfOrder),
                           {kCustomLabelGroup});
     QList<int> seen;
     while (q.next()) {

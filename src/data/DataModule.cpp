@@ -246,4 +246,12 @@ QList<EnergyType> loadEnergyTypes(const Database &db)
     return list;
 }
 
+const EnergyType *findEnergyType(const QList<EnergyType> &types, const QString &name)
+{
+    for (const EnergyType &t : types)
+        if (t.name == name)
+            return &t;
+    return nullptr;
+}
+
 } // namespace qorvel

@@ -101,7 +101,10 @@ private:
     SuggestionLists suggestions_;
 };
 
-// Reads the energy types "select * from tb_nylx order by id".
+// Reads the energy types "select * from tb_nylx order by id": the one reader of
+// tb_nylx (the data module keeps its result; code without the module calls it).
 QList<EnergyType> loadEnergyTypes(const Database &db);
+// The first energy type of that name, or null.
+const EnergyType *findEnergyType(const QList<EnergyType> &types, const QString &name);
 
 } // namespace qorvel

@@ -1,6 +1,6 @@
 #include "data/DemoData.h"
 
-#include "admin/Settings.h"
+#include "data/Settings.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
@@ -190,7 +190,7 @@ DemoCounts generateDemoData(const Database &db, const DemoOptions &o, Progress *
         progress->setMaximum(std::max(1, o.departments) + 2);
     }
     if (readSetting(db, QStringLiteral("System"), QStringLiteral("CompanyName")).isEmpty())
-        setCompanyName(db, QStringLiteral("华北重型机械有限公司"));
+        writeSetting(db, QStringLiteral("System"), QStringLiteral("CompanyName"), QStringLiteral("华北重型机械有限公司"));
 
     // --- Departments: factories, their workshops, and teams below those.
     QList<Dept> depts;

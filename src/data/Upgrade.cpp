@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Database.h"
 #include "data/DbMaintenance.h"
+#include "data/Settings.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,20 +13,12 @@
 namespace qorvel {
 
 namespace {
-const QString kVersionSql =
-    QStringLiteral("SELECT ItemV FROM tb_conf WHERE GID='System' AND ItemID='Version' ORDER BY ord LIMIT 1");
 constexpr double kColumnsVersion = 2.049;
 const QString kColumnsFailed = QStringLiteral("升级至2.05遇到部分错误");
 
 void writeVersion(const Database &db)
 {
-    const QVariant rowid = db.scalar(
-        QStringLiteral("SELECT rowid FROM tb_conf WHERE GID='System' AND ItemID='Version' ORDER BY ord LIMIT 1"));
-    if (rowid.isValid())
-        db.exec(QStringLiteral("UPDATE tb_conf SET ItemV=? WHERE rowid=?"), {kCurrentVersionText, rowid});
-    else
-        db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemID, ItemV, ord) VALUES ('System', 'Version', ?, 1)"),
-                {kCurrentVersionText});
+    writeSetting(db, QStringLiteral("System"), QStringLiteral("Version"), kCurrentVersionText);
 }
 
 bool addColumns(const Database &db)
@@ -44,11 +37,9 @@ bool addColumns(const Database &db)
 
 double storedVersion(const Database &db)
 {
-    const QVariant v = db.scalar(kVersionSql);
-    if (!v.isValid())
-        return 0;
     bool ok = false;
-    const double n = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    const double n =
+        QLocale::c().toDouble(readSetting(db, QStringLiteral("System"), QStringLiteral("Version")).trimmed(), &ok);
     return ok ? n : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "energy/ChartData.h"
 
+#include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 
@@ -53,11 +54,11 @@ QString axisTitle(const Database &db, ChartMeasure measure, const QString &energ
     case ChartMeasure::StandardCoal: {
         if (energy.isEmpty())
             return QStringLiteral("能耗量（吨标准煤）");
-        const QVariant unit =
-            db.scalar(QStringLiteral("SELECT nydw FROM tb_nylx WHERE nymc=? ORDER BY id LIMIT 1"), {energy});
-        if (!unit.isValid())
+        const QList<EnergyType> types = loadEnergyTypes(db);
+        const EnergyType *type = findEnergyType(types, energy);
+        if (!type)
             return QStringLiteral("能耗量");
-        return QStringLiteral("能耗量（") + unit.toString() + QStringLiteral("）");
+        return QStringLiteral("能耗量（") + type->unit + QStringLiteral("）");
     }
     case ChartMeasure::Cost:
         return QStringLiteral("能耗量（万元）");

@@ -23,24 +23,9 @@ SqlCondition ledgerFilter(const LedgerNode &node)
     return {};
 }
 
-QList<int> registeredYears(const Database &db)
+QList<PeriodYear> registeredPeriods(const Database &db)
 {
-    QList<int> years;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT timey FROM tb_nhdjb GROUP BY timey ORDER BY timey"));
-    while (q.next())
-        if (years.isEmpty() || years.last() != q.value(0).toInt())
-            years << q.value(0).toInt();
-    return years;
-}
-
-QList<int> registeredMonths(const Database &db, int year)
-{
-    QList<int> months;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT timem FROM tb_nhdjb WHERE timey=? GROUP BY timem ORDER BY timem"),
-                          {year});
-    while (q.next())
-        months << q.value(0).toInt();
-    return months;
+    return periodYears(db, QStringLiteral("tb_nhdjb"), {}, true);
 }
 
 QList<GridColumn> ledgerColumns()

@@ -2,6 +2,7 @@
 
 #include "data/LazyTableModel.h"
 #include "data/SqlCondition.h"
+#include "energy/Period.h"
 #include "office/GridText.h"
 
 #include <QDate>
@@ -35,9 +36,8 @@ struct LedgerNode {
 // A year node: that year; a month node: that year and month.
 SqlCondition ledgerFilter(const LedgerNode &node);
 
-// Years with registrations, ascending; the months of one year, ascending.
-QList<int> registeredYears(const Database &db);
-QList<int> registeredMonths(const Database &db, int year);
+// The years with registrations and the months of each, ascending.
+QList<PeriodYear> registeredPeriods(const Database &db);
 
 // The list columns of the ledger page (keys are tb_nhdjb fields).
 QList<GridColumn> ledgerColumns();

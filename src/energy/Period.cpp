@@ -1,5 +1,9 @@
 #include "energy/Period.h"
 
+#include "data/Database.h"
+
+#include <QSqlQuery>
+
 namespace qorvel::energy {
 
 PeriodRange PeriodRange::month(int year, int month)
@@ -79,6 +83,35 @@ bool PeriodRange::contains(int y, int m) const
         return (y > ys || (y == ys && m >= ms)) && (y < ye || (y == ye && m <= me));
     }
     return false;
+}
+
+RangeDefaults rangeDefaults(const Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT max(timey), max(timem) FROM tb_nhdjb"));
+    RangeDefaults d;
+    if (q.next()) {
+        d.year = q.value(0).toInt();
+        d.month = q.value(1).toInt();
+    }
+    return d;
+}
+
+QList<PeriodYear> periodYears(const Database &db, const QString &table, const SqlCondition &condition,
+                              bool withMonths)
+{
+    QList<PeriodYear> years;
+    const QString group = withMonths ? QStringLiteral("timey, timem") : QStringLiteral("timey");
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %1 ORDER BY %1").arg(group, table, condition.where()),
+        condition.binds);
+    while (q.next()) {
+        const int y = q.value(0).toInt();
+        if (years.isEmpty() || years.last().year != y)
+            years << PeriodYear{y, {}};
+        if (withMonths && !years.last().months.contains(q.value(1).toInt()))
+            years.last().months << q.value(1).toInt();
+    }
+    return years;
 }
 
 } // namespace qorvel::energy

@@ -2,8 +2,13 @@
 
 #include "data/SqlCondition.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
+
+namespace qorvel {
+class Database;
+}
 
 namespace qorvel::energy {
 
@@ -37,5 +42,26 @@ struct PeriodRange {
 
     bool operator==(const PeriodRange &) const = default;
 };
+
+// What the range dialogs preset: the largest registered year and the largest
+// registered month of any year; 0 for an empty ledger.
+struct RangeDefaults {
+    int year = 0;
+    int month = 0;
+};
+RangeDefaults rangeDefaults(const Database &db);
+
+// A year of the "按时间" branch of a page tree, with its months (empty when
+// the rows have none, as annual plans).
+struct PeriodYear {
+    int year = 0;
+    QList<int> months;
+    bool operator==(const PeriodYear &) const = default;
+};
+
+// The years, and with months the months of each year, of the rows of a table
+// (columns timey, timem) that match the condition, ascending.
+QList<PeriodYear> periodYears(const Database &db, const QString &table, const SqlCondition &condition,
+                              bool withMonths);
 
 } // namespace qorvel::energy

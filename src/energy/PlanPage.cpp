@@ -5,28 +5,9 @@
 
 namespace qorvel::energy {
 
-QList<PlanYear> planYears(const Database &db, int type)
+QList<PeriodYear> planYears(const Database &db, int type)
 {
-    QList<PlanYear> years;
-    if (type == AnnualPlan) {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT timey FROM tb_nhjh WHERE jhlx=? GROUP BY timey ORDER BY timey"), {type});
-        while (q.next())
-            years << PlanYear{q.value(0).toInt(), {}};
-        return years;
-    }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT timey, timem FROM tb_nhjh WHERE jhlx=? "
-                                         "GROUP BY timey, timem ORDER BY timey, timem"),
-                          {type});
-    while (q.next()) {
-        const int y = q.value(0).toInt();
-        const int m = q.value(1).toInt();
-        if (years.isEmpty() || years.last().year != y)
-            years << PlanYear{y, {}};
-        if (!years.last().months.contains(m))
-            years.last().months << m;
-    }
-    return years;
+    return periodYears(db, QStringLiteral("tb_nhjh"), columnEquals(QStringLiteral("jhlx"), type), type != AnnualPlan);
 }
 
 SqlCondition planNodeFilter(const PlanNode &node)

@@ -2,6 +2,7 @@
 
 #include "data/LazyTableModel.h"
 #include "data/SqlCondition.h"
+#include "energy/Period.h"
 
 #include <QDate>
 #include <QList>
@@ -15,16 +16,9 @@ class Database;
 
 namespace energy {
 
-// A year under "按时间" of the plan tree, with the months that have monthly
-// plans (empty for annual plans).
-struct PlanYear {
-    int year = 0;
-    QList<int> months;
-};
-
 // The years (and, for monthly plans, the months) that have plans of a type,
 // ascending.
-QList<PlanYear> planYears(const Database &db, int type);
+QList<PeriodYear> planYears(const Database &db, int type);
 
 // A node of the plan tree, as the page's filter sees it.
 struct PlanNode {

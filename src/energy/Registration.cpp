@@ -1,5 +1,6 @@
 #include "energy/Registration.h"
 
+#include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 
@@ -73,13 +74,12 @@ QVariant unitConsumption(double coal, double output)
 QList<RegistrationLine> defaultLines(const Database &db)
 {
     QList<RegistrationLine> lines;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT nymc, nydw, nydj, zbxs FROM tb_nylx ORDER BY id"));
-    while (q.next()) {
+    for (const EnergyType &t : loadEnergyTypes(db)) {
         RegistrationLine l;
-        l.energy = q.value(0).toString();
-        l.unit = q.value(1).toString();
-        l.price = NullToZero(q.value(2));
-        l.factor = NullToZero(q.value(3));
+        l.energy = t.name;
+        l.unit = t.unit;
+        l.price = t.price;
+        l.factor = t.factor;
         lines << l;
     }
     return lines;

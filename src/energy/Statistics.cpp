@@ -403,13 +403,10 @@ void drawSummaryTable(FormGrid &grid, const Database &db, const QList<SummaryRow
                                  {QStringLiteral("煤"), 7},
                                  {QStringLiteral("柴油"), 8},
                                  {QStringLiteral("汽油"), 9}};
-    QHash<QString, QString> unitOf;
+    const QList<EnergyType> types = loadEnergyTypes(db);
     auto header = [&](const QString &word) {
-        if (!unitOf.contains(word))
-            unitOf.insert(word, db.scalar(QStringLiteral("SELECT nydw FROM tb_nylx WHERE nymc=? ORDER BY id LIMIT 1"),
-                                          {word})
-                                    .toString());
-        return word + QStringLiteral("\n(") + unitOf.value(word) + QLatin1Char(')');
+        const EnergyType *type = findEnergyType(types, word);
+        return word + QStringLiteral("\n(") + (type ? type->unit : QString()) + QLatin1Char(')');
     };
 
     const int count = static_cast<int>(rows.size()) + 1;

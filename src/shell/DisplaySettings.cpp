@@ -83,43 +83,15 @@ QStringList storedItemOrder(const QList<QAction *> &items)
     return order;
 }
 
-QList<QPair<QString, bool>> readCheckStates(const Database &db)
-{
-    QList<QPair<QString, bool>> rows;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT name, down FROM tb_custom_check ORDER BY id"));
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toInt() != 0});
-    return rows;
-}
-
 void writeCheckStates(const Database &db, const QList<QAction *> &items, Progress *progress)
 {
     QHash<QString, QAction *> byName;
     for (QAction *a : items)
         byName.insert(a->objectName(), a);
-    ScopedTransaction tx(db);
-    QSqlQuery find = db.prepare(
-        QStringLiteral("SELECT id FROM tb_custom_check WHERE name = ? COLLATE NOCASE ORDER BY id LIMIT 1"));
-    QSqlQuery update = db.prepare(QStringLiteral("UPDATE tb_custom_check SET down = ? WHERE id = ?"));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO tb_custom_check (name, down) VALUES (?, ?)"));
-    int done = 0;
-    for (const QString &name : storedItemOrder(items)) {
-        const int down = byName.value(name)->isChecked() ? 1 : 0;
-        Database::run(find, {name});
-        if (find.next()) {
-            const QVariant id = find.value(0);
-            find.finish();
-            Database::run(update, {down, id});
-        } else {
-            find.finish();
-            Database::run(insert, {name, down});
-        }
-        if (progress && name.startsWith(QStringLiteral("SbDZN"))) {
-            done += 10;
-            progress->setValue(done);
-        }
-    }
-    tx.commit();
+    QList<QPair<QString, bool>> states;
+    for (const QString &name : storedItemOrder(items))
+        states.append({name, byName.value(name)->isChecked()});
+    storeCheckStates(db, states, progress);
 }
 
 } // namespace qorvel

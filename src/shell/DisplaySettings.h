@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DisplayChecks.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -26,9 +28,6 @@ QAction *createStatisticsItem(QMenu *statistics);
 // The order in which the check items are stored: "N20", "N30", "N31", then
 // the "SbDZN" items by ascending number.
 QStringList storedItemOrder(const QList<QAction *> &items);
-
-// Rows of tb_custom_check in table order: (name, down).
-QList<QPair<QString, bool>> readCheckStates(const Database &db);
 
 // Stores the tick of every item under its name in tb_custom_check (edits the
 // first row of that name or appends one), in one transaction. Advances the

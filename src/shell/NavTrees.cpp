@@ -1,5 +1,6 @@
 #include "shell/NavTrees.h"
 
+#include "admin/Dictionaries.h"
 #include "data/Database.h"
 #include "widgets/DepartmentTree.h"
 

@@ -73,9 +73,7 @@ TEST_F(LedgerDb, YearsAndMonthsOfTheTree)
     test::addRegistration(db, 2, 2009, 3);
     test::addRegistration(db, 3, 2010, 2);
     test::addRegistration(db, 4, 2010, 11);
-    EXPECT_EQ(registeredYears(db), (QList<int>{2009, 2010}));
-    EXPECT_EQ(registeredMonths(db, 2010), (QList<int>{2, 11}));
-    EXPECT_TRUE(registeredMonths(db, 2011).isEmpty());
+    EXPECT_EQ(registeredPeriods(db), (QList<PeriodYear>{{2009, {3}}, {2010, {2, 11}}}));
 }
 
 TEST(LedgerPreset, PeriodOfANewRegistration)

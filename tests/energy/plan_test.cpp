@@ -314,13 +314,13 @@ TEST_F(PlanFixture, TreeYearsFiltersAndDelete)
     save(AnnualPlan, 2011, 0, a);
     save(AnnualPlan, 2009, 0, b);
 
-    const QList<PlanYear> months = planYears(db, MonthlyPlan);
+    const QList<PeriodYear> months = planYears(db, MonthlyPlan);
     ASSERT_EQ(months.size(), 2);
     EXPECT_EQ(months[0].year, 2009);
     EXPECT_EQ(months[0].months, (QList<int>{11, 12}));
     EXPECT_EQ(months[1].year, 2010);
     EXPECT_EQ(months[1].months, (QList<int>{1}));
-    const QList<PlanYear> years = planYears(db, AnnualPlan);
+    const QList<PeriodYear> years = planYears(db, AnnualPlan);
     ASSERT_EQ(years.size(), 2);
     EXPECT_EQ(years[0].year, 2009);
     EXPECT_EQ(years[1].year, 2011);

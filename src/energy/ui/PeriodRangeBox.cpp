@@ -111,14 +111,9 @@ void PeriodRangeBox::setDefaults(int maxYear, int maxMonth)
 
 void PeriodRangeBox::loadDefaults(const Database &db)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT max(timey) AS maxy, max(timem) AS maxm FROM tb_nhdjb"));
-    int y = 0, m = 0;
-    if (q.next()) {
-        y = q.value(0).toInt();
-        m = q.value(1).toInt();
-    }
     // An empty ledger has no largest period: the spinners show their lowest values.
-    setDefaults(y, m);
+    const energy::RangeDefaults d = energy::rangeDefaults(db);
+    setDefaults(d.year, d.month);
 }
 
 PeriodMode PeriodRangeBox::mode() const

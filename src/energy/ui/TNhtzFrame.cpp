@@ -8,6 +8,7 @@
 #include "energy/ui/TAddNhForm.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/PeriodTree.h"
 
 #include <QMenu>
 #include <QTableView>
@@ -74,17 +75,12 @@ void TNhtzFrame::rebuildTree()
     auto *byTime = new QTreeWidgetItem(tree_, {QStringLiteral("按时间")});
     byTime->setData(0, NodeKindRole, ByTimeRoot);
     LoadDepartmentNodes(tree_, byDept, db);
-    for (int year : energy::registeredYears(db)) {
-        auto *y = new QTreeWidgetItem(byTime, {QString::number(year) + QStringLiteral("年")});
-        y->setData(0, NodeKindRole, YearNode);
-        y->setData(0, YearRole, year);
-        for (int month : energy::registeredMonths(db, year)) {
-            auto *m = new QTreeWidgetItem(y, {QString::number(month) + QStringLiteral("月")});
-            m->setData(0, NodeKindRole, MonthNode);
-            m->setData(0, YearRole, year);
-            m->setData(0, MonthRole, month);
-        }
-    }
+    fillPeriodBranch(byTime, energy::registeredPeriods(db), [](QTreeWidgetItem *node, int year, int month) {
+        node->setData(0, NodeKindRole, month == 0 ? YearNode : MonthNode);
+        node->setData(0, YearRole, year);
+        if (month != 0)
+            node->setData(0, MonthRole, month);
+    });
     byDept->setExpanded(true);
     byTime->setExpanded(true);
 }

@@ -7,6 +7,7 @@
 #include "energy/ui/TAddNyjhForm.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/PeriodTree.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,20 +181,12 @@ void TPageNhjhFrame::buildTree(QTreeWidget *tree)
 
 void TPageNhjhFrame::fillTimeBranch(QTreeWidgetItem *branch, int type)
 {
-    qDeleteAll(branch->takeChildren());
-    for (const PlanYear &y : planYears(ctx_.data->db(), type)) {
-        auto *year = new QTreeWidgetItem(branch);
-        year->setText(0, QStringLiteral("%1年").arg(y.year));
-        year->setData(0, PlanNodeKindRole, static_cast<int>(PlanNode::Year));
-        year->setData(0, PlanYearRole, y.year);
-        for (int m : y.months) {
-            auto *month = new QTreeWidgetItem(year);
-            month->setText(0, QStringLiteral("%1月").arg(m));
-            month->setData(0, PlanNodeKindRole, static_cast<int>(PlanNode::Month));
-            month->setData(0, PlanYearRole, y.year);
-            month->setData(0, PlanMonthRole, m);
-        }
-    }
+    fillPeriodBranch(branch, planYears(ctx_.data->db(), type), [](QTreeWidgetItem *node, int year, int month) {
+        node->setData(0, PlanNodeKindRole, static_cast<int>(month == 0 ? PlanNode::Year : PlanNode::Month));
+        node->setData(0, PlanYearRole, year);
+        if (month != 0)
+            node->setData(0, PlanMonthRole, month);
+    });
 }
 
 PlanNode TPageNhjhFrame::nodeOf(QTreeWidgetItem *item) const

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace qorvel {
+
+class Database;
+
+// Settings and dictionaries live in tb_conf. A single setting is the first row
+// of a (GID, ItemID) pair; a dictionary is the rows of one GID. Both are read
+// in one order: kConfOrder.
+inline const QString kConfOrder = QStringLiteral("ord, id");
+
+// The setting's ItemV, or fallback when there is no row.
+QString readSetting(const Database &db, const QString &group, const QString &item,
+                    const QString &fallback = QString());
+// Edits the setting's row, or appends one when missing.
+void writeSetting(const Database &db, const QString &group, const QString &item, const QString &value);
+
+} // namespace qorvel
