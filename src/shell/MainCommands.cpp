@@ -8,7 +8,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/DbMaintenance.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "shell/TAboutForm.h"
 #include "widgets/WaitBox.h"
 

@@ -8,7 +8,7 @@
 #include "equipment/ui/NetValueCommand.h"
 #include "shell/DisplaySettings.h"
 #include "shell/NavTrees.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/TreeImages.h"
 #include "widgets/WaitBox.h"

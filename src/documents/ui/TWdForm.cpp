@@ -1,7 +1,7 @@
 #include "documents/ui/TWdForm.h"
 
 #include "documents/ui/DocumentsPanel.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

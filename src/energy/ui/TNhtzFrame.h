@@ -1,7 +1,7 @@
 #pragma once
 
 #include "energy/Ledger.h"
-#include "shell/NavPage.h"
+#include "widgets/NavPage.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "energy/PlanPage.h"
-#include "shell/NavPage.h"
+#include "widgets/NavPage.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "equipment/EquipmentPickLists.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/DataGrid.h"
 
 namespace qorvel {

@@ -2,7 +2,7 @@
 
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/WaitBox.h"
 
 #include <QComboBox>

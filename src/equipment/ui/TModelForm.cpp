@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "equipment/Templates.h"
 #include "equipment/ui/TAddMbForm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,13 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
+#include "equipment/EquipmentPickLists.h"
 #include "equipment/NetValues.h"
+#include "equipment/ui/CustomFieldLabels.h"
 #include "equipment/ui/TQuerySbForm.h"
+#include "equipment/ui/TSbForm.h"
 #include "equipment/ui/TSbSelForm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/WaitBox.h"
@@ -176,10 +179,23 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     });
 
     followColumnItems();
+    // The user-labelled fields carry their labels as column captions.
+    ApplyCustomFieldLabels(*grid_, equipment::customFieldLabels(*ctx_.data));
 
-    recordDialog_ = [](TSbFrame &, const RecordRequest &) {
-        Prompter::current().inform(QStringLiteral("“设备详细信息”功能尚未提供。"));
-        return RecordOutcome{};
+    recordDialog_ = [this](TSbFrame &, const RecordRequest &request) {
+        TSbForm form(*ctx_.data, this);
+        if (request.isNew) {
+            form.openNew(request.departmentId);
+        } else {
+            // The arrows walk the page's list in its order.
+            QList<qint64> ids;
+            ids.reserve(model_->rowCount());
+            for (int r = 0; r < model_->rowCount(); ++r)
+                ids << model_->idAt(r);
+            form.openExisting(request.id, ids);
+        }
+        const int result = form.exec();
+        return RecordOutcome{result == QDialog::Accepted, form.saveCount(), form.currentId()};
     };
     searchRunner_ = [](TQuerySbForm &form) { return form.exec(); };
 }

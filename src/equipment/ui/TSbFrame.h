@@ -1,7 +1,7 @@
 #pragma once
 
 #include "equipment/EquipmentList.h"
-#include "shell/NavPage.h"
+#include "widgets/NavPage.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "maintenance/ui/TSetWxForm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 

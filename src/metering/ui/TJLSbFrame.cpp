@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "metering/ui/TAddJLSbForm.h"
 #include "metering/ui/TPLJDForm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
 

@@ -3,7 +3,7 @@
 #include "admin/Dictionaries.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "spareparts/ui/TPjSetForm.h"
 #include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"

@@ -2,7 +2,7 @@
 #include "documents/ui/DocumentsPanel.h"
 #include "documents/ui/TAddWdForm.h"
 #include "documents/ui/TWdForm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

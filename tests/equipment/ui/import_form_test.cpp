@@ -1,6 +1,6 @@
 #include "equipment/ui/TImportSbForm.h"
 
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "support/TestDb.h"
 
 #include <QComboBox>

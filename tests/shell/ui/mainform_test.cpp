@@ -4,7 +4,7 @@
 #include "equipment/EquipmentList.h"
 #include "shell/ui/Modal.h"
 #include "shell/NavTrees.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "shell/TMainForm.h"
 #include "support/TestDb.h"
 #include "widgets/TreeImages.h"

@@ -9,7 +9,7 @@
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
 #include "widgets/HintSearchBox.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/Pickers.h"
 
 #include <QApplication>

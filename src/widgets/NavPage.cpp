@@ -1,4 +1,4 @@
-#include "shell/NavPage.h"
+#include "widgets/NavPage.h"
 
 #include <QHash>
 

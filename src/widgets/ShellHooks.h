@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NavPage.h"
+#include "widgets/NavPage.h"
 
 #include <QString>
 #include <functional>
