@@ -9,11 +9,8 @@ namespace qorvel {
 
 class Database;
 
-// Fixed nodes of the navigation trees, in their order.
-
 // The top-level node with that caption, or nullptr.
 QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption);
-
 
 // The fixed nodes of the ledger, plan and report trees, for use while their
 // pages are not there to build them (departments under "按单位").

@@ -441,8 +441,10 @@ TEST(NetValuesCli, TheLogAndTheChangesAreOneJob)
     EXPECT_EQ(2, test::runCli({"net-values", t.dbFile(), "--log"}, &out, &err));
     EXPECT_TRUE(err.contains(QStringLiteral("缺少值")));
 
-    // The application's run: the date of the run is not recorded either.
+    // The application's run: the date of the run is not recorded either
+    // (the command line's successful run above recorded one).
     setOutputs(t.db(), old, QVariant(), QVariant(), QVariant(), QVariant());
+    t.db().exec(QStringLiteral("DELETE FROM tb_conf WHERE GID='JZGX'"));
     t.dm().setAppFolder(t.folder() + QStringLiteral("app"));
     QDir().mkpath(t.dm().appFolder() + kNetValueLogName);
     const std::optional<NetValueRunResult> r = UpdateNetValues(t.dm(), nullptr, [](const QString &) { return true; });
