@@ -16,22 +16,12 @@ QTreeWidgetItem *node(QTreeWidgetItem *parent, const QString &caption)
     return item;
 }
 
-void replaceChildren(QTreeWidgetItem *parent, const QStringList &captions)
-{
-    qDeleteAll(parent->takeChildren());
-    for (const QString &c : captions)
-        node(parent, c);
-}
-
 void selectFirst(QTreeWidget *tree)
 {
     if (tree->topLevelItemCount() > 0)
         tree->setCurrentItem(tree->topLevelItem(0));
 }
 } // namespace
-
-    return n;
-}
 
 QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption)
 {
@@ -40,10 +30,6 @@ QTreeWidgetItem *topNode(QTreeWidget *tree, const QString &caption)
             return tree->topLevelItem(i);
     }
     return nullptr;
-}
-
-    selectFirst(tree);
-    tree->setUpdatesEnabled(true);
 }
 
 void BuildLedgerTreeNodes(QTreeWidget *tree, const Database &db)

@@ -7,6 +7,7 @@
 #include "equipment/EquipmentPickLists.h"
 #include "equipment/NetValues.h"
 #include "equipment/ui/CustomFieldLabels.h"
+#include "equipment/ui/NetValueCommand.h"
 #include "equipment/ui/TQuerySbForm.h"
 #include "equipment/ui/TSbForm.h"
 #include "equipment/ui/TSbSelForm.h"
@@ -431,7 +432,7 @@ void TSbFrame::exportExcel() { grid_->exportWithDialog(QStringLiteral("设备列
 
 void TSbFrame::updateNetValues()
 {
-    if (!UpdateNetValues(*ctx_.data, ctx_.waitBox))
+    if (!RunNetValueCommand(*ctx_.data, ctx_.waitBox))
         return;
     showRecord(model_->idAt(grid_->currentRow()));
 }
