@@ -4,7 +4,9 @@
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
+#include "documents/Documents.h"
 #include "equipment/Depreciation.h"
+#include "spareparts/SpareParts.h"
 #include "text/Pinyin.h"
 
 #include <QLocale>
@@ -348,13 +350,13 @@ void EquipmentRecord::discardNew()
 {
     if (mode_ != Mode::New || id_ == 0)
         return;
-    const Database &db = dm_.db();
+    Database &db = dm_.db();
     if (db.scalar(QStringLiteral("SELECT 1 FROM tb_sb WHERE id=?"), {id_}).isValid())
         return;
     ScopedTransaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tb_sbpj WHERE sbid=?"), {id_});
+    spareparts::removeEquipmentLinks(db, id_);
     db.exec(QStringLiteral("DELETE FROM tb_sbdb WHERE sbid=?"), {id_});
-    db.exec(QStringLiteral("DELETE FROM tb_File WHERE sbid=?"), {id_});
+    documents::deleteEquipmentDocuments(db, id_);
     db.exec(QStringLiteral("DELETE FROM tb_WxPj WHERE wxid IN (SELECT id FROM tb_wx WHERE sbid=?)"), {id_});
     db.exec(QStringLiteral("DELETE FROM tb_wx WHERE sbid=?"), {id_});
     tx.commit();

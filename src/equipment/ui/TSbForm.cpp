@@ -7,10 +7,11 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
+#include "documents/ui/DocumentsPanel.h"
 #include "equipment/EquipmentPickLists.h"
-#include "equipment/EquipmentTabs.h"
+#include "maintenance/ui/EquipmentRepairsTab.h"
 #include "office/GridText.h"
-#include "widgets/DataGrid.h"
+#include "spareparts/ui/EquipmentPartsTab.h"
 #include "widgets/DepartmentField.h"
 #include "widgets/EnterMovesFocus.h"
 
@@ -20,8 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +33,6 @@ namespace {
 
 // A date box at this date shows nothing: the field is empty (null).
 const QDate kNoDate(1900, 1, 1);
-
-TSbForm::TabDialogs &tabDialogs()
-{
-    static TSbForm::TabDialogs d;
-    return d;
-}
 
 QString numberText(const QVariant &v, const QString &format = QString())
 {
@@ -83,8 +76,6 @@ struct TSbForm::Binding {
     Kind kind = Line;
 };
 
-void TSbForm::setTabDialogs(TabDialogs dialogs) { tabDialogs() = std::move(dialogs); }
-
 TSbForm::TSbForm(DataModule &dm, QWidget *parent)
     : QDialog(parent), dm_(dm), ui_(std::make_unique<Ui::TSbForm>()), record_(dm)
 {
@@ -121,53 +112,23 @@ TSbForm::TSbForm(DataModule &dm, QWidget *parent)
     connect(ui_->buttonNext, &QToolButton::clicked, this, &TSbForm::next);
     connect(ui_->tabWidget, &QTabWidget::currentChanged, this, &TSbForm::tabShown);
 
-    connect(ui_->buttonPartAdd, &QPushButton::clicked, this, &TSbForm::addPart);
-    connect(ui_->buttonPartNew, &QPushButton::clicked, this, &TSbForm::newPart);
-    connect(ui_->buttonPartEdit, &QPushButton::clicked, this, &TSbForm::editPart);
-    connect(ui_->buttonPartDelete, &QPushButton::clicked, this, &TSbForm::deletePart);
-    connect(ui_->buttonRepairDelete, &QPushButton::clicked, this, &TSbForm::deleteRepair);
-
-    using K = GridColumnKind;
-    ui_->gridParts->setColumns({
-        {.key = QStringLiteral("pjName"), .caption = QStringLiteral("配件名称"), .width = 110, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjxh"), .caption = QStringLiteral("规格型号"), .width = 90, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjdw"), .caption = QStringLiteral("计量单位"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjkcsl"), .caption = QStringLiteral("库存数量"), .width = 70, .kind = K::Number},
-        {.key = QStringLiteral("pjtype"), .caption = QStringLiteral("设备类型"), .width = 80, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjNote"), .caption = QStringLiteral("备注"), .width = 100, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjRes1"), .caption = QStringLiteral("自定义1"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjRes2"), .caption = QStringLiteral("自定义2"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pjRes3"), .caption = QStringLiteral("自定义3"), .width = 70, .zeroAsEmpty = false},
+    partsTab_ = new EquipmentPartsTab(dm_, ui_->tabParts);
+    ui_->partsLayout->addWidget(partsTab_);
+    repairsTab_ = new EquipmentRepairsTab(dm_, ui_->tabRepairs);
+    ui_->repairsLayout->addWidget(repairsTab_);
+    // The repair dialog shows the equipment as it is typed here, saved or not.
+    repairsTab_->setEquipmentSource([this] {
+        return maintenance::EquipmentInfo{record_.id(), record_.text(QStringLiteral("sbName")),
+                                          record_.text(QStringLiteral("sydwName")),
+                                          record_.text(QStringLiteral("sbbh"))};
     });
-    ui_->gridParts->setFooterVisible(false);
-    ui_->gridParts->setReadOnly(true);
-    partsModel_ = new QSqlQueryModel(this);
-    ui_->gridParts->setModel(partsModel_);
-
-    ui_->gridRepairs->setColumns({
-        {.key = QStringLiteral("row"), .caption = QStringLiteral("序号"), .width = 44, .kind = K::RowNumber},
-        {.key = QStringLiteral("sxsj"), .caption = QStringLiteral("送修时间"), .width = 85},
-        {.key = QStringLiteral("xfsj"), .caption = QStringLiteral("修复时间"), .width = 85},
-        {.key = QStringLiteral("sqr"), .caption = QStringLiteral("申请人"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("pzr"), .caption = QStringLiteral("批准人"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("wxjb"), .caption = QStringLiteral("维修级别"), .width = 70, .zeroAsEmpty = false},
-        {.key = QStringLiteral("wxendText"), .caption = QStringLiteral("状态"), .width = 70},
-        {.key = QStringLiteral("wxry"), .caption = QStringLiteral("维修人员"), .width = 80, .zeroAsEmpty = false},
-        {.key = QStringLiteral("wtyy"), .caption = QStringLiteral("问题原因"), .width = 140, .zeroAsEmpty = false},
-    });
-    ui_->gridRepairs->setFooterVisible(false);
-    ui_->gridRepairs->setReadOnly(true);
-    repairsModel_ = new QSqlQueryModel(this);
-    ui_->gridRepairs->setModel(repairsModel_);
-    connect(ui_->gridParts, &DataGrid::rowDoubleClicked, this, [this] { editPart(); });
+    docsPanel_ = new DocumentsPanel(dm_, ui_->tabDocs);
+    ui_->docsLayout->addWidget(docsPanel_);
 
     bindEditors();
 }
 
 TSbForm::~TSbForm() = default;
-
-DataGrid *TSbForm::partsGrid() const { return ui_->gridParts; }
-DataGrid *TSbForm::repairsGrid() const { return ui_->gridRepairs; }
 
 void TSbForm::bindEditors()
 {
@@ -285,6 +246,7 @@ void TSbForm::fillLists()
     for (int k = 0; k < equipment::kMarkCount; ++k)
         marks[k]->setText(captions.at(k));
     applyCustomFieldLabels(equipment::customFieldLabels(dm_));
+    partsTab_->applyCustomLabels();
 }
 
 void TSbForm::applyCustomFieldLabels(const QStringList &labels)
@@ -344,18 +306,13 @@ void TSbForm::fillEditors()
 }
 
 // Opening: the first tab, the editors filled from the record with the ready
-// flag off, the tab lists closed so that each loads when it is next shown.
+// flag off, the tabs given the record's id.
 void TSbForm::opening()
 {
     ready_ = false;
     ui_->tabWidget->blockSignals(true);
     ui_->tabWidget->setCurrentIndex(0);
     ui_->tabWidget->blockSignals(false);
-    partsLoaded_ = false;
-    repairsLoaded_ = false;
-    partsModel_->clear();
-    repairsModel_->clear();
-    ui_->listDocs->clear();
     fillLists();
     const bool isNew = record_.mode() == EquipmentRecord::Mode::New;
     ui_->checkContinue->setVisible(isNew);
@@ -364,6 +321,14 @@ void TSbForm::opening()
     ui_->buttonPrev->setVisible(!isNew);
     ui_->buttonNext->setVisible(!isNew);
     fillEditors();
+    // The tabs follow the record: the parts list when it is next shown,
+    // the repairs at once (rows pending for the last record are dropped).
+    partsTab_->setEquipmentId(record_.id());
+    try {
+        repairsTab_->open(record_.id());
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+    }
     ready_ = true;
     emit recordShown(record_.id());
 }
@@ -409,13 +374,19 @@ bool TSbForm::saveRecord(bool recalculateFirst)
     record_.setMarks(equipment::packMarks({ui_->checkMark1->isChecked(), ui_->checkMark2->isChecked(),
                                            ui_->checkMark3->isChecked(), ui_->checkMark4->isChecked()}));
     EquipmentRecord::SaveResult result;
+    // The repairs added or edited on the "维修" tab are written with the
+    // equipment, in its transaction; when that fails they stay pending.
+    const maintenance::RecordSet repairsBefore = repairsTab_->records();
     try {
-        result = record_.save();
+        result = record_.save([this](const Database &db) { repairsTab_->records().save(db); });
     } catch (const DbError &e) {
         // Nothing of this save was written; the dialog keeps what was typed.
+        repairsTab_->records() = repairsBefore;
+        repairsTab_->refresh();
         Prompter::current().inform(e.message());
         return false;
     }
+    repairsTab_->refresh();
     if (result != EquipmentRecord::SaveResult::Saved) {
         Prompter::current().inform(EquipmentRecord::message(result));
         return false;
@@ -520,117 +491,10 @@ void TSbForm::departmentChosen(qint64 id, const QString &text)
 void TSbForm::tabShown(int index)
 {
     QWidget *tab = ui_->tabWidget->widget(index);
-    if (tab == ui_->tabParts && !partsLoaded_)
-        loadParts();
-    else if (tab == ui_->tabRepairs && !repairsLoaded_)
-        loadRepairs();
-}
-
-void TSbForm::loadParts()
-{
-    try {
-        partsModel_->setQuery(equipment::linkedPartsQuery(dm_.db(), record_.id()));
-        while (partsModel_->canFetchMore())
-            partsModel_->fetchMore();
-        partsLoaded_ = true;
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-}
-
-void TSbForm::loadRepairs()
-{
-    try {
-        repairsModel_->setQuery(equipment::maintenanceQuery(dm_.db(), record_.id()));
-        while (repairsModel_->canFetchMore())
-            repairsModel_->fetchMore();
-        repairsLoaded_ = true;
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-}
-
-qint64 TSbForm::selectedPartId() const
-{
-    const int row = ui_->gridParts->currentRow();
-    if (row < 0 || row >= partsModel_->rowCount())
-        return 0;
-    return partsModel_->record(row).value(QStringLiteral("pjid")).toLongLong();
-}
-
-namespace {
-void notAvailable() { Prompter::current().inform(QStringLiteral("配件管理功能尚不可用。")); }
-} // namespace
-
-void TSbForm::addPart()
-{
-    if (!tabDialogs().pickPart)
-        return notAvailable();
-    linkAndShowPart(tabDialogs().pickPart(this));
-}
-
-void TSbForm::newPart()
-{
-    if (!tabDialogs().editPart)
-        return notAvailable();
-    linkAndShowPart(tabDialogs().editPart(this, 0));
-}
-
-void TSbForm::linkAndShowPart(qint64 part)
-{
-    if (part == 0)
-        return;
-    try {
-        equipment::linkPart(dm_.db(), record_.id(), part);
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-    loadParts();
-    for (int r = 0; r < partsModel_->rowCount(); ++r)
-        if (partsModel_->record(r).value(QStringLiteral("pjid")).toLongLong() == part)
-            ui_->gridParts->setCurrentRow(r);
-}
-
-void TSbForm::editPart()
-{
-    const qint64 part = selectedPartId();
-    if (part == 0)
-        return;
-    if (!tabDialogs().editPart)
-        return notAvailable();
-    // The part is linked already: linking again only lists it anew.
-    if (tabDialogs().editPart(this, part) != 0)
-        linkAndShowPart(part);
-}
-
-void TSbForm::deletePart()
-{
-    const qint64 part = selectedPartId();
-    if (part == 0)
-        return;
-    if (!Prompter::current().confirm(QStringLiteral("确定删除所选配件？\r注意：仅删除配件关联关系，配件管理中本配件依然存在！")))
-        return;
-    try {
-        equipment::unlinkPart(dm_.db(), record_.id(), part);
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-    loadParts();
-}
-
-void TSbForm::deleteRepair()
-{
-    const int row = ui_->gridRepairs->currentRow();
-    if (row < 0 || row >= repairsModel_->rowCount())
-        return;
-    if (!Prompter::current().confirm(QStringLiteral("确定删除选中的维修记录？")))
-        return;
-    try {
-        equipment::deleteMaintenanceRecord(dm_.db(), repairsModel_->record(row).value(QStringLiteral("id")).toLongLong());
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-    }
-    loadRepairs();
+    if (tab == ui_->tabParts)
+        partsTab_->reload();
+    else if (tab == ui_->tabDocs)
+        docsPanel_->setEquipment(record_.id());
 }
 
 void TSbForm::done(int result)

@@ -11,12 +11,12 @@ namespace Ui {
 class TSbForm;
 }
 
-class QSqlQueryModel;
-
 namespace qorvel {
 
-class DataGrid;
 class DataModule;
+class DocumentsPanel;
+class EquipmentPartsTab;
+class EquipmentRepairsTab;
 
 // "设备详细信息": the record of one piece of equipment. The work is done by
 // equipment::EquipmentRecord; this is its face.
@@ -58,24 +58,15 @@ public:
     // of the eleven custom labels.
     void applyCustomFieldLabels(const QStringList &labels);
 
-    // Dialogs of the tabs, supplied by the spare parts, maintenance and
-    // documents screens (tests supply scripted ones). A missing one makes
-    // its button tell the user that the function is not available.
-    struct TabDialogs {
-        // "加入配件": the part picked, 0 for none.
-        std::function<qint64(QWidget *parent)> pickPart;
-        // "新添加" (partId 0) and "修改": the part saved, 0 when cancelled.
-        std::function<qint64(QWidget *parent, qint64 partId)> editPart;
-    };
-    static void setTabDialogs(TabDialogs dialogs);
-
     // Chooses a department for "使用部门" in place of the shared pick list:
     // true with its id and node text.
     using DepartmentPicker = std::function<bool(QWidget *anchor, qint64 *id, QString *text)>;
     void setDepartmentPicker(DepartmentPicker picker);
 
-    DataGrid *partsGrid() const;
-    DataGrid *repairsGrid() const;
+    // The tabs "配件", "维修" and "  文档  ".
+    EquipmentPartsTab *partsTab() const { return partsTab_; }
+    EquipmentRepairsTab *repairsTab() const { return repairsTab_; }
+    DocumentsPanel *documentsPanel() const { return docsPanel_; }
 
 signals:
     void recordSaved(qint64 id);
@@ -93,14 +84,6 @@ public slots:
     void chooseDepartment();
     // A department chosen in the pick list: its node text is stored.
     void departmentChosen(qint64 id, const QString &text);
-    // Buttons of the spare parts tab.
-    void addPart();
-    void newPart();
-    void editPart();
-    void deletePart();
-    // "删除" of the maintenance tab.
-    void deleteRepair();
-
     void done(int result) override;
 
 protected:
@@ -117,10 +100,6 @@ private:
     bool saveRecord(bool recalculateFirst);
     void move(int step);
     void tabShown(int index);
-    void loadParts();
-    void loadRepairs();
-    qint64 selectedPartId() const;
-    void linkAndShowPart(qint64 partId);
 
     DataModule &dm_;
     std::unique_ptr<Ui::TSbForm> ui_;
@@ -131,10 +110,9 @@ private:
     QList<qint64> savedIds_;
     qint64 presetDepartment_ = 0;
     QList<qint64> ids_;
-    QSqlQueryModel *partsModel_ = nullptr;
-    QSqlQueryModel *repairsModel_ = nullptr;
-    bool partsLoaded_ = false;
-    bool repairsLoaded_ = false;
+    EquipmentPartsTab *partsTab_ = nullptr;
+    EquipmentRepairsTab *repairsTab_ = nullptr;
+    DocumentsPanel *docsPanel_ = nullptr;
 };
 
 } // namespace qorvel

@@ -4,7 +4,13 @@
 #include "equipment/EquipmentPickLists.h"
 
 #include "data/DataModule.h"
+#include "documents/Documents.h"
+#include "documents/ui/DocumentsPanel.h"
 #include "equipment/EquipmentFixture.h"
+#include "maintenance/ui/EquipmentRepairsTab.h"
+#include "spareparts/ui/EquipmentPartsTab.h"
+#include "spareparts/ui/TSelOnePjForm.h"
+#include "support/ModalHelpers.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -13,8 +19,12 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -49,6 +59,19 @@ struct SbForm : ::testing::Test {
             find<QCheckBox>(form, QStringLiteral("checkMark%1").arg(k).toLatin1().constData())->setChecked(true);
     }
     int rows() { return test::countRows(db, QStringLiteral("tb_sb")); }
+    static void click(QWidget *w, const char *button)
+    {
+        QTest::mouseClick(test::child<QPushButton>(w, button), Qt::LeftButton);
+    }
+    // "添加" on the "维修" tab, the repair dialog filled with an applicant.
+    static void addRepair(TSbForm &f, const QString &applicant)
+    {
+        test::whenModal([applicant](QWidget *w) {
+            test::child<QComboBox>(w, "edit_sqr")->setEditText(applicant);
+            click(w, "buttonOk");
+        });
+        click(f.repairsTab(), "buttonAddRepair");
+    }
 };
 
 } // namespace
@@ -263,26 +286,44 @@ TEST_F(SbForm, PartsTabListsLinksAndUnlinksOnConfirmation)
     test::insertEquipment(db, 1, QStringLiteral("泵"), QVariant());
     db.exec(QStringLiteral("INSERT INTO tb_pj (id, pjName, pjxh) VALUES (1, '轴承', '6205'), (2, '密封圈', 'M1')"));
     db.exec(QStringLiteral("INSERT INTO tb_sbpj (sbid, pjid) VALUES (1, 1)"));
-    TSbForm::setTabDialogs({.pickPart = [](QWidget *) -> qint64 { return 2; }, .editPart = {}});
     TSbForm f(t.dm());
     f.openExisting(1);
+    f.show();
     find<QTabWidget>(f, "tabWidget")->setCurrentIndex(1);
-    ASSERT_EQ(f.partsGrid()->rowCount(), 1);
-    EXPECT_EQ(f.partsGrid()->text(0, QStringLiteral("pjName")), QStringLiteral("轴承"));
-    f.addPart();
-    f.addPart(); // linking twice has no effect
-    EXPECT_EQ(f.partsGrid()->rowCount(), 2);
+    DataGrid *g = f.partsTab()->grid();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->text(0, QStringLiteral("pjName")), QStringLiteral("轴承"));
+    // "加入配件" twice with the same part: linked once.
+    for (int i = 0; i < 2; ++i) {
+        test::whenModal([](QWidget *w) {
+            auto *picker = qobject_cast<TSelOnePjForm *>(w);
+            ASSERT_NE(picker, nullptr);
+            for (int r = 0; r < picker->grid()->rowCount(); ++r)
+                if (picker->grid()->text(r, QStringLiteral("pjName")) == QStringLiteral("密封圈"))
+                    picker->grid()->setCurrentRow(r);
+            picker->choose();
+        });
+        click(f.partsTab(), "buttonAddExisting");
+    }
+    EXPECT_EQ(g->rowCount(), 2);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
 
-    f.partsGrid()->setCurrentRow(0);
+    g->setCurrentRow(0);
     t.prompter.answers = {false, true};
-    f.deletePart(); // cancelled
+    click(f.partsTab(), "buttonRemovePart"); // cancelled
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
-    f.deletePart();
+    g->setCurrentRow(0);
+    click(f.partsTab(), "buttonRemovePart");
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 1);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_pj")), 2); // the part itself stays
     EXPECT_TRUE(t.prompter.asked.first().startsWith(QStringLiteral("确定删除所选配件？")));
-    TSbForm::setTabDialogs({});
+
+    // The next record opened lists its own links when the tab is shown again.
+    test::insertEquipment(db, 2, QStringLiteral("阀"), QVariant());
+    f.openExisting(2);
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(1);
+    EXPECT_EQ(f.partsTab()->equipmentId(), 2);
+    EXPECT_EQ(g->rowCount(), 0);
 }
 
 TEST_F(SbForm, CustomLabelsCaptionTheUserFields)
@@ -309,19 +350,110 @@ TEST_F(SbForm, RepairsTabListsRecordsAndDeletesOneWithItsParts)
     db.exec(QStringLiteral("INSERT INTO tb_WxPj (wxid, pjid, sl) VALUES (1, 1, 2), (2, 1, 1)"));
     TSbForm f(t.dm());
     f.openExisting(1);
+    f.show();
     find<QTabWidget>(f, "tabWidget")->setCurrentIndex(3);
-    DataGrid *g = f.repairsGrid();
+    DataGrid *g = f.repairsTab()->grid();
     ASSERT_EQ(g->rowCount(), 2);
-    EXPECT_EQ(g->cellText(1, 0), QStringLiteral("2"));
-    EXPECT_EQ(g->text(0, QStringLiteral("wxendText")), QStringLiteral("维修中"));
-    EXPECT_EQ(g->text(1, QStringLiteral("wxendText")), QStringLiteral("维修完成"));
+    EXPECT_EQ(g->text(0, QStringLiteral("sqr")), QStringLiteral("张三"));
+    EXPECT_EQ(g->text(0, QStringLiteral("wxend")), QStringLiteral("维修中"));
+    EXPECT_EQ(g->text(1, QStringLiteral("wxend")), QStringLiteral("维修完成"));
 
     g->setCurrentRow(0);
     t.prompter.answers = {true};
-    f.deleteRepair();
+    click(f.repairsTab(), "buttonRemoveRepair");
     EXPECT_EQ(t.prompter.asked, QStringList{QStringLiteral("确定删除选中的维修记录？")});
     EXPECT_EQ(g->rowCount(), 1);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 2);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_WxPj"), QStringLiteral("WHERE wxid=1")), 0);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_WxPj"), QStringLiteral("WHERE wxid=2")), 1);
+}
+
+TEST_F(SbForm, RepairAddedOnTheTabIsWrittenOnlyWithTheEquipment)
+{
+    test::insertEquipment(db, 1, QStringLiteral("泵"), QStringLiteral("P-1"));
+    TSbForm f(t.dm());
+    f.openExisting(1, {1});
+    f.show();
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(3);
+    // The repair dialog shows the name as typed, not yet saved.
+    type(f, "comboName", QStringLiteral("新泵"));
+    test::whenModal([](QWidget *w) {
+        EXPECT_EQ(test::child<QLineEdit>(w, "edit_sbName")->text(), QStringLiteral("新泵"));
+        test::child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("张三"));
+        click(w, "buttonOk");
+    });
+    click(f.repairsTab(), "buttonAddRepair");
+    EXPECT_EQ(f.repairsTab()->grid()->rowCount(), 1);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 0);
+
+    f.save();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx"), QStringLiteral("WHERE sbid=1 AND sqr='张三'")), 1);
+
+    // A refused save writes no repair; a cancelled dialog drops it.
+    test::insertEquipment(db, 2, QStringLiteral("阀"), QStringLiteral("V-1"));
+    f.openExisting(1, {1});
+    f.show();
+    addRepair(f, QStringLiteral("李四"));
+    type(f, "editNumber", QStringLiteral("V-1"));
+    f.save();
+    EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("设备编号已经存在"));
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 1);
+    f.reject();
+    f.openExisting(1, {1});
+    EXPECT_EQ(f.repairsTab()->grid()->rowCount(), 1);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 1);
+}
+
+TEST_F(SbForm, RepairsOfACancelledNewRecordAreDropped)
+{
+    TSbForm f(t.dm());
+    f.openNew();
+    f.show();
+    type(f, "comboName", QStringLiteral("锅炉"));
+    addRepair(f, QStringLiteral("王五"));
+    EXPECT_EQ(f.repairsTab()->equipmentId(), 1);
+    f.reject();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 0);
+
+    // Saved with the new record, the repair carries its id.
+    f.openNew();
+    f.show();
+    type(f, "comboName", QStringLiteral("锅炉"));
+    addRepair(f, QStringLiteral("王五"));
+    f.save();
+    EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx"), QStringLiteral("WHERE sbid=1")), 1);
+}
+
+TEST_F(SbForm, DocumentAddedToANewRecordIsRemovedOnCancel)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("manual.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pdf");
+    }
+    test::insertEquipment(db, 1, QStringLiteral("泵"), QVariant());
+    TSbForm f(t.dm());
+    f.openExisting(1);
+    f.show();
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(2);
+    EXPECT_EQ(f.documentsPanel()->equipmentId(), 1);
+    f.documentsPanel()->addFiles({path});
+    EXPECT_EQ(f.documentsPanel()->list()->count(), 1);
+    f.reject(); // an existing record keeps its documents
+    EXPECT_EQ(documents::listEquipmentDocuments(db, 1).size(), 1);
+
+    f.openNew();
+    f.show();
+    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(2);
+    EXPECT_EQ(f.documentsPanel()->equipmentId(), 2);
+    EXPECT_EQ(f.documentsPanel()->list()->count(), 0);
+    f.documentsPanel()->addFiles({path});
+    EXPECT_EQ(documents::listEquipmentDocuments(db, 2).size(), 1);
+    f.reject();
+    EXPECT_TRUE(documents::listEquipmentDocuments(db, 2).isEmpty());
+    EXPECT_EQ(documents::listEquipmentDocuments(db, 1).size(), 1);
 }
