@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/RowScan.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QFile>
@@ -86,10 +88,15 @@ DbError failure(const QSqlError &e, const QString &sql)
     int code = e.nativeErrorCode().toInt(&ok);
     if (!ok)
         code = 0;
-    logFailure(engine, sql);
-    return DbError(engineFailureMessage(code, engine), engine, sql, code);
+    return databaseFailure(code, engine, sql);
 }
 } // namespace
+
+DbError databaseFailure(int engineCode, const QString &engineText, const QString &statement)
+{
+    logFailure(engineText, statement);
+    return DbError(engineFailureMessage(engineCode, engineText), engineText, statement, engineCode);
+}
 
 void Database::setErrorLogFile(const QString &file)
 {
@@ -146,6 +153,7 @@ bool Database::open(const QString &file, QString *error)
         probe.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     }
     file_ = file;
+    registerRowScan(sqliteHandle());
     return true;
 }
 

@@ -36,6 +36,10 @@ private:
 // the engine's result code, then the engine's text as detail.
 QString engineFailureMessage(int engineCode, const QString &engineText);
 
+// The error for a statement the engine refused: the statement and the
+// engine's text go to the error log, the sentence to the user.
+DbError databaseFailure(int engineCode, const QString &engineText, const QString &statement);
+
 // Owns one QtSql connection to a SQLite file. Every value goes in as a bound
 // parameter; identifiers come only from constants of the code.
 class Database {
