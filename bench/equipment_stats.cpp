@@ -6,7 +6,9 @@
 // data with 100,000 pieces of equipment and keeps 50,000 of its maintenance
 // records, sets eight ranges of asset value and of purchase date, then counts
 // three grids both ways: grouped (what the panel and the command line do)
-// and with one count statement per cell. Prints both times and their ratio.
+// and with one count statement per cell. Prints both times and their ratio,
+// then the maintenance grid again after deleting every hundredth piece of
+// equipment, whose ids then have gaps.
 
 #include "BenchDb.h"
 #include "data/DemoData.h"
@@ -73,18 +75,32 @@ int main(int argc, char **argv)
         {"维修级别 x 送修时间", DimRepairLevel, DimRepairDate},
     };
     std::printf("%-24s %7s %12s %12s %8s\n", "grid (main x secondary)", "cells", "grouped ms", "per cell ms", "ratio");
-    for (const auto &g : grids) {
+    auto measure = [&](const auto &g) {
         StatGrid grouped = buildStatGrid(db, g.main, g.secondary, today);
         StatGrid perCell = grouped;
         const double a = medianMs([&] { countStatGrid(db, grouped, {}); }, 7);
         const double b = medianMs([&] { countStatGridPerCell(db, perCell, {}); }, 3);
         if (grouped.counts != perCell.counts) {
             std::fprintf(stderr, "%s: the two counts differ\n", g.what);
-            return 1;
+            return false;
         }
         const QByteArray label = QString::fromUtf8(g.what).toUtf8();
         std::printf("%-24s %7d %12.2f %12.2f %7.1fx\n", label.constData(), grouped.rowCount() * grouped.columnCount(),
                     a, b, b / a);
-    }
+        return true;
+    };
+    for (const auto &g : grids)
+        if (!measure(g))
+            return 1;
+    // A register whose ids have gaps (every hundredth piece of equipment
+    // deleted with its records): the maintenance records are then matched to
+    // the equipment through a list of its ids rather than their span.
+    db.exec(QStringLiteral("DELETE FROM tb_wx WHERE sbid % 100 = 0"));
+    db.exec(QStringLiteral("DELETE FROM tb_sb WHERE id % 100 = 0"));
+    std::printf("\nwith gaps in the ids (%lld pieces of equipment, %lld maintenance records):\n",
+                db.scalar(QStringLiteral("SELECT count(*) FROM tb_sb")).toLongLong(),
+                db.scalar(QStringLiteral("SELECT count(*) FROM tb_wx")).toLongLong());
+    if (!measure(grids[2]))
+        return 1;
     return 0;
 }

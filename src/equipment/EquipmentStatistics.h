@@ -72,11 +72,32 @@ QString checkPeriodRanges(const QList<PeriodRange> &rows);
 void saveNumericRanges(const Database &db, const QString &group, const QList<NumericRange> &rows);
 void savePeriodRanges(const Database &db, const QString &group, const QList<PeriodRange> &rows);
 
+// The condition of a category on its dimension's field, in a form the
+// grouped count can also test in the program on a stored value. The SQL
+// condition is made from it (statTestCondition), so both select the same rows.
+struct StatTest {
+    enum Kind {
+        Always,  // no condition
+        Never,   // selects nothing (a period whose dates cannot be read)
+        Compare, // every part holds: field <op> operand
+        OneOf,   // the field is one of the integers
+    };
+    struct Part {
+        QString op;       // one of rangeOperators()
+        QVariant operand; // a number (double) or a text
+    };
+    Kind kind = Always;
+    QList<Part> parts;
+    QList<qint64> values;
+};
+SqlCondition statTestCondition(const QString &field, const StatTest &test);
+
 // A category of an axis: its caption and the condition it sets (on tb_sb, or
-// on tb_wx for a maintenance dimension; empty: no condition).
+// on tb_wx for a maintenance dimension; empty: no condition), also as a test.
 struct StatCategory {
     QString caption;
     SqlCondition condition;
+    StatTest test;
 };
 // The categories of a dimension laid out as columns (asRows false) or rows:
 // a numeric range without any condition gives a blank column but no row.
@@ -106,7 +127,9 @@ StatGrid buildStatGrid(const Database &db, int mainDimension, int secondaryDimen
 // must meet both conditions at once.
 SqlCondition cellCondition(const StatGrid &grid, int i, int j);
 
-// Counts every cell over the equipment of the filter in one grouped pass.
+// Counts every cell over the equipment of the filter in one pass over the
+// equipment (and one over the maintenance records when a dimension is on
+// them), testing the categories in the program.
 void countStatGrid(const Database &db, StatGrid &grid, const SqlCondition &filter);
 // The same by one count statement per cell (for comparison and measurement).
 void countStatGridPerCell(const Database &db, StatGrid &grid, const SqlCondition &filter,

@@ -172,16 +172,40 @@ TEST_F(EquipmentStatistics, GroupedCountEqualsOneStatementPerCell)
     o.equipment = 400;
     o.replace = true;
     generateDemoData(db, o);
+    // Values the forms must read alike: empty fields, a text where an amount
+    // belongs, dates with a time or a number, marks out of range, an item
+    // stored as a number, records of equipment that no longer exists.
+    db.exec(QStringLiteral("UPDATE tb_sb SET zcyz=NULL, gmsj=NULL, sblb=NULL, sblbM=NULL WHERE id % 13 = 0"));
+    db.exec(QStringLiteral("UPDATE tb_sb SET zcyz='未知', zj_jz='', scgl='x', sblbM='3' WHERE id % 17 = 0"));
+    db.exec(QStringLiteral("UPDATE tb_sb SET gmsj=gmsj || ' 08:30:00', sblbM=2.5 WHERE id % 19 = 0"));
+    db.exec(QStringLiteral("UPDATE tb_sb SET gmsj=20200101, sblbM=40, sbzt=7 WHERE id % 23 = 0"));
+    db.exec(QStringLiteral("UPDATE tb_wx SET sxsj=sxsj || 'T10:00', wxjb=NULL WHERE id % 11 = 0"));
+    db.exec(QStringLiteral("UPDATE tb_wx SET sbid=sbid + 100000 WHERE id % 29 = 0"));
+    db.exec(QStringLiteral("INSERT INTO tb_wx (sbid, wxjb, sxsj) SELECT NULL, wxjb, sxsj FROM tb_wx LIMIT 3"));
+    db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES ('使用状况', '7', 99)"));
     const SqlCondition filters[] = {SqlCondition{}, quickSearchFilter(QStringLiteral("泵"))};
-    for (const SqlCondition &f : filters)
-        for (int main = 0; main < StatDimensionCount; ++main)
-            for (int secondary = 0; secondary < StatDimensionCount; ++secondary) {
-                StatGrid grouped = buildStatGrid(db, main, secondary, kToday);
-                StatGrid perCell = grouped;
-                countStatGrid(db, grouped, f);
-                countStatGridPerCell(db, perCell, f);
-                ASSERT_EQ(grouped.counts, perCell.counts) << main << " x " << secondary << " " << f.sql.toStdString();
-            }
+    auto sameBothWays = [&](const char *register_, bool onlyMaintenance) {
+        for (const SqlCondition &f : filters)
+            for (int main = 0; main < StatDimensionCount; ++main)
+                for (int secondary = 0; secondary < StatDimensionCount; ++secondary) {
+                    if (onlyMaintenance && !isMaintenanceDimension(main) && !isMaintenanceDimension(secondary))
+                        continue;
+                    StatGrid grouped = buildStatGrid(db, main, secondary, kToday);
+                    StatGrid perCell = grouped;
+                    countStatGrid(db, grouped, f);
+                    countStatGridPerCell(db, perCell, f);
+                    ASSERT_EQ(grouped.counts, perCell.counts)
+                        << register_ << ": " << main << " x " << secondary << " " << f.sql.toStdString();
+                }
+    };
+    sameBothWays("every id of a span", false);
+    // The maintenance records are matched to the equipment by id: a register
+    // with gaps in its ids, then one with ids far apart.
+    db.exec(QStringLiteral("DELETE FROM tb_sb WHERE id % 7 = 3"));
+    sameBothWays("gaps", true);
+    db.exec(QStringLiteral("UPDATE tb_sb SET id=id * 1000000000 WHERE id % 5 = 1"));
+    db.exec(QStringLiteral("UPDATE tb_wx SET sbid=sbid * 1000000000 WHERE sbid % 5 = 1"));
+    sameBothWays("ids far apart", true);
     // More categories than one 62-bit mask holds, on both axes.
     QStringList many;
     for (int k = 0; k < 70; ++k)
