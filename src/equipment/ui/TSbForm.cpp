@@ -247,7 +247,7 @@ void TSbForm::fillLists()
     for (const EnergyType &t : dm_.energyTypes())
         energies << t.name;
     setItems(ui_->comboEnergy, energies);
-    const QStringList captions = equipment::markCaptions(s.dictionary(equipment::kMarksGroup));
+    const QStringList captions = equipment::sharedMarkCaptions(dm_);
     const QList<QCheckBox *> marks{ui_->checkMark1, ui_->checkMark2, ui_->checkMark3, ui_->checkMark4};
     for (int k = 0; k < equipment::kMarkCount; ++k)
         marks[k]->setText(captions.at(k));
