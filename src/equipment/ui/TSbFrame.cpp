@@ -12,8 +12,9 @@
 #include "equipment/ui/TSbForm.h"
 #include "equipment/ui/TSbSelForm.h"
 #include "equipment/ui/TSbStatFrame.h"
-#include "widgets/ShellHooks.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ShellHooks.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/WaitBox.h"
 #include "widgets/ListActions.h"
@@ -46,6 +47,7 @@ using qorvel::widgets::menuCommand;
 using qorvel::widgets::nodeData;
 using qorvel::widgets::deleteCurrentListRow;
 using qorvel::widgets::ShellEvents;
+using qorvel::widgets::addButton;
 
 using qorvel::admin::LoadDictionaryList;
 
@@ -83,15 +85,6 @@ void replaceChildren(QTreeWidgetItem *parent, const QStringList &captions)
         new QTreeWidgetItem(parent, {c});
 }
 
-QPushButton *toolButton(QWidget *parent, QLayout *layout, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    layout->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
@@ -101,6 +94,7 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     layout->setContentsMargins(4, 4, 4, 4);
 
     auto *bar = new QHBoxLayout;
+    layout->addLayout(bar);
     title_ = new QLabel(kPageTitle, this);
     title_->setObjectName(QStringLiteral("labelTitle"));
     title_->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14pt;"));
@@ -115,8 +109,7 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     searchBox_->setPalette(pal);
     searchBox_->setMinimumWidth(220);
     bar->addWidget(searchBox_);
-    QPushButton *find = toolButton(this, bar, "buttonSearch", QStringLiteral("查询"));
-    connect(find, &QPushButton::clicked, this, &TSbFrame::quickSearch);
+    addButton(bar, QStringLiteral("buttonSearch"), QStringLiteral("查询"), [this] { quickSearch(); });
     connect(searchBox_, &QLineEdit::returnPressed, this, &TSbFrame::quickSearch);
     // An import from the main menu adds rows: read the list again.
     connect(ctx_.events.get(), &ShellEvents::equipmentChanged, this, [this] {
@@ -125,14 +118,12 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     });
     bar->addStretch();
 
-    connect(toolButton(this, bar, "buttonAdd", QStringLiteral("新增")), &QPushButton::clicked, this,
-            &TSbFrame::addEquipment);
-    connect(toolButton(this, bar, "buttonDelete", QStringLiteral("删除")), &QPushButton::clicked, this,
-            &TSbFrame::deleteEquipment);
-    connect(toolButton(this, bar, "buttonView", QStringLiteral("查看")), &QPushButton::clicked, this,
-            &TSbFrame::viewEquipment);
+    addButton(bar, QStringLiteral("buttonAdd"), QStringLiteral("新增"), [this] { addEquipment(); });
+    addButton(bar, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deleteEquipment(); });
+    addButton(bar, QStringLiteral("buttonView"), QStringLiteral("查看"), [this] { viewEquipment(); });
 
-    QPushButton *report = toolButton(this, bar, "buttonReport", QStringLiteral("报表"));
+    // The buttons with a menu only open it.
+    QPushButton *report = addButton(bar, QStringLiteral("buttonReport"), QStringLiteral("报表"), [] {});
     reportMenu_ = new QMenu(report);
     reportMenu_->setObjectName(QStringLiteral("menuSbReport"));
     QAction *exportAction = reportMenu_->addAction(QStringLiteral("输出当前显示页至Excel"));
@@ -159,13 +150,11 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
     }
     report->setMenu(reportMenu_);
 
-    QPushButton *statistics = toolButton(this, bar, "buttonStatistics", QStringLiteral("统计"));
-    QPushButton *repairs = toolButton(this, bar, "buttonRepairs", QStringLiteral("维修"));
-    connect(repairs, &QPushButton::clicked, this,
-            [this] { runCommand(QStringLiteral("actSbRepairs"), QStringLiteral("维修")); });
-    connect(toolButton(this, bar, "buttonNetValues", QStringLiteral("更新净值")), &QPushButton::clicked, this,
-            &TSbFrame::updateNetValues);
-    QPushButton *columns = toolButton(this, bar, "buttonColumns", QStringLiteral("定制显示"));
+    QPushButton *statistics = addButton(bar, QStringLiteral("buttonStatistics"), QStringLiteral("统计"), [] {});
+    addButton(bar, QStringLiteral("buttonRepairs"), QStringLiteral("维修"),
+              [this] { runCommand(QStringLiteral("actSbRepairs"), QStringLiteral("维修")); });
+    addButton(bar, QStringLiteral("buttonNetValues"), QStringLiteral("更新净值"), [this] { updateNetValues(); });
+    QPushButton *columns = addButton(bar, QStringLiteral("buttonColumns"), QStringLiteral("定制显示"), [] {});
     // The statistics and column menus are the main window's: their check
     // items are persisted with the display settings.
     if (ctx_.mainWindow) {
@@ -174,7 +163,6 @@ TSbFrame::TSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
         if (auto *m = ctx_.mainWindow->findChild<QMenu *>(QStringLiteral("menuSbColumns")))
             columns->setMenu(m);
     }
-    layout->addLayout(bar);
 
     model_ = new LazyTableModel(ctx_.data->db(), equipment::equipmentListSource(), this);
     grid_ = new DataGrid(this);
