@@ -363,11 +363,28 @@ void TSbFrame::applyFilter(const SqlCondition &filter, const QString &descriptio
         Prompter::current().inform(e.message());
         return;
     }
-    title_->setText(kPageTitle);
     // The panel counts the list now shown, whatever set its filter.
     stats_->setFilter(filter, description);
+    showFirstRow(kPageTitle);
+}
+
+void TSbFrame::showFirstRow(const QString &title)
+{
+    title_->setText(title);
     grid_->setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
     ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+}
+
+bool TSbFrame::relist(const SqlCondition &condition)
+{
+    try {
+        model_->setCondition(condition);
+        refreshFooter();
+    } catch (const DbError &e) {
+        Prompter::current().inform(e.message());
+        return false;
+    }
+    return true;
 }
 
 void TSbFrame::refreshFooter()
@@ -386,30 +403,14 @@ void TSbFrame::quickSearch()
 void TSbFrame::showLookup(const SqlCondition &condition)
 {
     // EquipmentFilter stays: "关闭反查" and the next count go back to it.
-    try {
-        model_->setCondition(condition);
-        refreshFooter();
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return;
-    }
-    title_->setText(kLookupTitle);
-    grid_->setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
-    ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+    if (relist(condition))
+        showFirstRow(kLookupTitle);
 }
 
 void TSbFrame::closeLookup()
 {
-    try {
-        model_->setCondition(ctx_.equipmentFilter);
-        refreshFooter();
-    } catch (const DbError &e) {
-        Prompter::current().inform(e.message());
-        return;
-    }
-    title_->setText(kPageTitle);
-    grid_->setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
-    ctx_.currentEquipmentId = model_->idAt(grid_->currentRow());
+    if (relist(ctx_.equipmentFilter))
+        showFirstRow(kPageTitle);
 }
 
 void TSbFrame::sortBy(int gridColumn)

@@ -85,6 +85,11 @@ private:
     // Lists the equipment of a new EquipmentFilter; description names it in
     // the statistics sheet's title.
     void applyFilter(const SqlCondition &filter, const QString &description);
+    // Lists the equipment of condition with its footer; false (told) on a
+    // database error, the list then as it was left.
+    bool relist(const SqlCondition &condition);
+    // Titles the page and makes the first row (none without rows) current.
+    void showFirstRow(const QString &title);
     void setupStatistics();
     void refreshFooter();
     void sortBy(int gridColumn);
