@@ -180,19 +180,16 @@ QString TSbStatFrame::sheetTitle() const
     return title;
 }
 
-void TSbStatFrame::exportExcel()
+office::FormGrid TSbStatFrame::printedSheet() const
 {
-    exportSheetXlsx(grid_.isEmpty() ? office::FormGrid{} : equipment::statGridForm(grid_, sheetTitle()), kNoGrid);
+    // Without a grid the sheet has no rows: the output commands refuse it.
+    return grid_.isEmpty() ? office::FormGrid{} : equipment::statGridForm(grid_, sheetTitle());
 }
 
-void TSbStatFrame::printPreview()
-{
-    previewSheet(grid_.isEmpty() ? office::FormGrid{} : equipment::statGridForm(grid_, sheetTitle()), kNoGrid, this);
-}
+void TSbStatFrame::exportExcel() { exportSheetXlsx(printedSheet(), kNoGrid); }
 
-void TSbStatFrame::exportPdf()
-{
-    exportSheetPdf(grid_.isEmpty() ? office::FormGrid{} : equipment::statGridForm(grid_, sheetTitle()), kNoGrid);
-}
+void TSbStatFrame::printPreview() { previewSheet(printedSheet(), kNoGrid, this); }
+
+void TSbStatFrame::exportPdf() { exportSheetPdf(printedSheet(), kNoGrid); }
 
 } // namespace qorvel

@@ -39,6 +39,8 @@ public:
     TSelZbForm *chooser();
     // The grid as a printed sheet, titled with the dimensions and the list.
     QString sheetTitle() const;
+    // The grid as a printed sheet (one without rows before the first choice).
+    office::FormGrid printedSheet() const;
 
     // Run the chooser and the range dialog modally; tests replace them.
     using DialogRunner = std::function<int(QDialog &)>;
