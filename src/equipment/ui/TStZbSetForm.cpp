@@ -20,7 +20,30 @@ namespace qorvel {
 
 namespace {
 
-const char *const kGroups[4] = {"ZCJZ", "GZSJ", "SBGL", "WXSJ"};
+// The four tabs in their order: numeric ranges on the even ones, periods on
+// the odd ones.
+struct RangeTab {
+    const char *group;  // GName in tb_TJCS
+    const char *prefix; // of the editors' object names
+    QString caption;
+    QString note;
+};
+
+const RangeTab &rangeTab(int tab)
+{
+    static const RangeTab tabs[4] = {
+        {"ZCJZ", "zcjz", QStringLiteral("资产原值/净值"),
+         QStringLiteral("对资产原值（或净值）进行统计时，每组统计范围的条件（单位：元）。")},
+        {"GZSJ", "gzsj", QStringLiteral("购置时间"), QStringLiteral("对资产购置时间进行统计时，每组统计范围的条件。")},
+        {"SBGL", "sbgl", QStringLiteral("功率"),
+         QStringLiteral("对设备功率进行统计时，每组统计范围的条件（功率单位Kw）。")},
+        {"WXSJ", "wxsj", QStringLiteral("维修时间"),
+         QStringLiteral("对设备维修时间段进行统计时，表示在一定时间范围中进行了维修的设备。")},
+    };
+    return tabs[tab];
+}
+
+QString groupOf(int tab) { return QString::fromLatin1(rangeTab(tab).group); }
 
 QDate storedDate(const QString &text)
 {
@@ -35,27 +58,24 @@ TStZbSetForm::TStZbSetForm(const Database &db, QWidget *parent) : QDialog(parent
     setWindowTitle(QStringLiteral("统计指标设置"));
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    QList<equipment::NumericRange> zcjz, sbgl;
-    QList<equipment::PeriodRange> gzsj, wxsj;
+    QList<equipment::NumericRange> numeric[2];
+    QList<equipment::PeriodRange> period[2];
     try {
-        zcjz = equipment::loadNumericRanges(db, QStringLiteral("ZCJZ"));
-        gzsj = equipment::loadPeriodRanges(db, QStringLiteral("GZSJ"));
-        sbgl = equipment::loadNumericRanges(db, QStringLiteral("SBGL"));
-        wxsj = equipment::loadPeriodRanges(db, QStringLiteral("WXSJ"));
+        for (int tab = 0; tab < 4; ++tab) {
+            if (tab % 2 == 0)
+                numeric[tab / 2] = equipment::loadNumericRanges(db, groupOf(tab));
+            else
+                period[tab / 2] = equipment::loadPeriodRanges(db, groupOf(tab));
+        }
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }
-    tabs->addTab(numericTab(QStringLiteral("对资产原值（或净值）进行统计时，每组统计范围的条件（单位：元）。"), numeric_[0],
-                            zcjz, "zcjz"),
-                 QStringLiteral("资产原值/净值"));
-    tabs->addTab(periodTab(QStringLiteral("对资产购置时间进行统计时，每组统计范围的条件。"), period_[0], gzsj, "gzsj"),
-                 QStringLiteral("购置时间"));
-    tabs->addTab(numericTab(QStringLiteral("对设备功率进行统计时，每组统计范围的条件（功率单位Kw）。"), numeric_[1], sbgl,
-                            "sbgl"),
-                 QStringLiteral("功率"));
-    tabs->addTab(periodTab(QStringLiteral("对设备维修时间段进行统计时，表示在一定时间范围中进行了维修的设备。"), period_[1],
-                           wxsj, "wxsj"),
-                 QStringLiteral("维修时间"));
+    for (int tab = 0; tab < 4; ++tab) {
+        const RangeTab &t = rangeTab(tab);
+        tabs->addTab(tab % 2 == 0 ? numericTab(t.note, numeric_[tab / 2], numeric[tab / 2], t.prefix)
+                                  : periodTab(t.note, period_[tab / 2], period[tab / 2], t.prefix),
+                     t.caption);
+    }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     addButton(buttons, QStringLiteral("buttonOk"), QStringLiteral("确定"), [this] { accept(); });
@@ -181,24 +201,21 @@ QList<equipment::PeriodRange> TStZbSetForm::periodRows(int tab) const
 
 void TStZbSetForm::accept()
 {
-    const QString tabNames[4] = {QStringLiteral("资产原值/净值"), QStringLiteral("购置时间"), QStringLiteral("功率"),
-                                 QStringLiteral("维修时间")};
     for (int tab = 0; tab < 4; ++tab) {
         const QString problem = tab % 2 == 0 ? equipment::checkNumericRanges(numericRows(tab))
                                              : equipment::checkPeriodRanges(periodRows(tab));
         if (!problem.isEmpty()) {
-            Prompter::current().inform(QStringLiteral("“%1”页 %2").arg(tabNames[tab], problem));
+            Prompter::current().inform(QStringLiteral("“%1”页 %2").arg(rangeTab(tab).caption, problem));
             return;
         }
     }
     try {
         ScopedTransaction tx(db_);
         for (int tab = 0; tab < 4; ++tab) {
-            const QString group = QString::fromLatin1(kGroups[tab]);
             if (tab % 2 == 0)
-                equipment::saveNumericRanges(db_, group, numericRows(tab));
+                equipment::saveNumericRanges(db_, groupOf(tab), numericRows(tab));
             else
-                equipment::savePeriodRanges(db_, group, periodRows(tab));
+                equipment::savePeriodRanges(db_, groupOf(tab), periodRows(tab));
         }
         tx.commit();
     } catch (const DbError &e) {
