@@ -217,24 +217,27 @@ void TImportSbForm::loadFile()
         return;
     loadedFile_ = file;
     loadedSheet_ = -1;
+    openError_.clear();
     sheet_ = office::SheetData();
     const QSignalBlocker block(comboSheet_);
     comboSheet_->clear();
-    if (!file.isEmpty() && QFileInfo(file).isFile() && reader_.open(file))
+    if (!file.isEmpty() && QFileInfo(file).isFile() && reader_.open(file, &openError_))
         comboSheet_->addItems(reader_.sheetNames());
     updatePreview();
 }
 
-bool TImportSbForm::ensureSheet()
+bool TImportSbForm::ensureSheet(QString *error)
 {
     const int index = comboSheet_->currentIndex();
     if (index < 0)
         return false;
     if (index == loadedSheet_)
         return true;
-    QString error;
-    if (!reader_.readSheet(index, &sheet_, &error))
+    if (!reader_.readSheet(index, &sheet_, error)) {
+        // What was read of it is no sheet: read it again next time.
+        loadedSheet_ = -1;
         return false;
+    }
     loadedSheet_ = index;
     return true;
 }
@@ -307,11 +310,8 @@ void TImportSbForm::save()
         loadFile();
         QString error;
         if (comboSheet_->count() == 0) {
-            reader_.open(file, &error);
-            failure = fileOpenFailedMessage() + QLatin1Char('\n') + error;
-        } else if (!ensureSheet()) {
-            reader_.readSheet(comboSheet_->currentIndex(), &sheet_, &error);
-            loadedSheet_ = -1;
+            failure = fileOpenFailedMessage() + QLatin1Char('\n') + openError_;
+        } else if (!ensureSheet(&error)) {
             failure = fileOpenFailedMessage() + QLatin1Char('\n') + error;
         } else {
             result_ = importEquipment(dm_.db(), sheet_, b, mapping(), waitBox_);

@@ -44,7 +44,9 @@ public slots:
     void save();
 
 private:
-    bool ensureSheet();
+    // Reads the chosen sheet unless it is read already; false (with why in
+    // error) when there is none or it cannot be read.
+    bool ensureSheet(QString *error = nullptr);
 
     DataModule &dm_;
     widgets::TMesBarForm *waitBox_;
@@ -61,6 +63,7 @@ private:
     office::WorkbookReader reader_;
     office::SheetData sheet_;
     QString loadedFile_;
+    QString openError_; // why the loaded file gave no sheets
     int loadedSheet_ = -1;
     equipment::ImportResult result_;
 };
