@@ -2,8 +2,7 @@
 #include "equipment/ui/TSbFrame.h"
 #include "equipment/ui/TSbSelForm.h"
 
-#include "equipment/EquipmentListFixture.h"
-#include "shell/TMainForm.h"
+#include "equipment/ui/EquipmentPageFixture.h"
 #include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
@@ -24,7 +23,6 @@
 #include <gtest/gtest.h>
 
 using qorvel::widgets::DataGrid;
-using qorvel::widgets::NavGroup;
 using qorvel::widgets::pickEquipment;
 using qorvel::widgets::setEquipmentPicker;
 using qorvel::widgets::ShellStep;
@@ -34,32 +32,7 @@ using namespace qorvel;
 
 namespace {
 
-struct EquipmentPage : ::testing::Test {
-    test::TestDb t{false};
-    Database &db = t.db();
-    std::unique_ptr<TMainForm> form;
-    TSbFrame *page = nullptr;
-    QTreeWidget *tree = nullptr;
-
-    void SetUp() override
-    {
-        test::addStandardDepartments(db);
-        test::addEquipmentRows(db);
-        form = std::make_unique<TMainForm>(t.dm());
-        form->setNetValueReminder([](DataModule &, Progress *) {});
-        form->activateGroup(static_cast<int>(NavGroup::Equipment));
-        page = qobject_cast<TSbFrame *>(form->groupPage(NavGroup::Equipment));
-        ASSERT_NE(page, nullptr);
-        tree = form->groupTree(NavGroup::Equipment);
-    }
-    static QList<qint64> ids(const LazyTableModel *m)
-    {
-        QList<qint64> out;
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->idAt(r);
-        return out;
-    }
-    QList<qint64> listed() const { return ids(page->model()); }
+struct EquipmentPage : test::EquipmentPageTest {
     QTreeWidgetItem *node(int top, int child = -1) const
     {
         QTreeWidgetItem *n = tree->topLevelItem(top);
@@ -342,12 +315,12 @@ TEST_F(EquipmentPage, PickerSearchesAndChooses)
     TSbSelForm f(db);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("选择设备"));
     f.search();
-    EXPECT_EQ(EquipmentPage::ids(f.model()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(test::listedIds(f.model()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     auto *box = f.findChild<QLineEdit *>(QStringLiteral("editSearch"));
     EXPECT_EQ(box->placeholderText(), QStringLiteral("输入名称、编号或型号查询..."));
     box->setText(QStringLiteral("Y2")); // models of 1 and 6, number of 3
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(EquipmentPage::ids(f.model()), (QList<qint64>{1, 3, 6}));
+    EXPECT_EQ(test::listedIds(f.model()), (QList<qint64>{1, 3, 6}));
 
     box->setText(QStringLiteral("不存在"));
     f.search();

@@ -1,5 +1,6 @@
 #include "equipment/ui/TImportSbForm.h"
 
+#include "equipment/ui/EquipmentPageFixture.h"
 #include "equipment/ui/TSbFrame.h"
 #include "shell/TMainForm.h"
 #include "support/ModalHelpers.h"
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 
 using qorvel::widgets::menuCommand;
-using qorvel::widgets::NavGroup;
 
 using namespace qorvel;
 
@@ -38,14 +38,10 @@ struct ImportForm : ::testing::Test {
         f.write(text);
         return file;
     }
-    template <class W>
-    static W *find(QWidget &w, const char *name)
+    static void click(QWidget &w, const char *name)
     {
-        W *c = w.findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        QTest::mouseClick(test::child<QPushButton>(&w, name), Qt::LeftButton);
     }
-    static void click(QWidget &w, const char *name) { QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton); }
     int count() { return t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_sb")).toInt(); }
 };
 
@@ -55,9 +51,9 @@ TEST_F(ImportForm, MappingGridFollowsTheColumnsAndKeepsChoicesByPosition)
 {
     TImportSbForm f(t.dm());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("从Excel文件导入设备"));
-    EXPECT_EQ(find<QSpinBox>(f, "spinFirstRow")->value(), 2);
-    EXPECT_EQ(find<QSpinBox>(f, "spinLastRow")->value(), 100);
-    QTableWidget *grid = find<QTableWidget>(f, "gridMapping");
+    EXPECT_EQ(test::child<QSpinBox>(&f, "spinFirstRow")->value(), 2);
+    EXPECT_EQ(test::child<QSpinBox>(&f, "spinLastRow")->value(), 100);
+    QTableWidget *grid = test::child<QTableWidget>(&f, "gridMapping");
     ASSERT_EQ(grid->rowCount(), 11);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("A列"));
     EXPECT_EQ(grid->item(10, 0)->text(), QStringLiteral("K列"));
@@ -67,13 +63,13 @@ TEST_F(ImportForm, MappingGridFollowsTheColumnsAndKeepsChoicesByPosition)
     EXPECT_EQ(combo->itemText(23), QStringLiteral("自定义日期3"));
 
     f.setMapping(1, 2);
-    find<QComboBox>(f, "comboFirstColumn")->setCurrentIndex(2);  // C..K: 9 rows
+    test::child<QComboBox>(&f, "comboFirstColumn")->setCurrentIndex(2);  // C..K: 9 rows
     ASSERT_EQ(grid->rowCount(), 9);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("C列"));
     EXPECT_EQ(f.mapping().value(1), 2);
-    find<QComboBox>(f, "comboLastColumn")->setCurrentIndex(1);   // before the first: none
+    test::child<QComboBox>(&f, "comboLastColumn")->setCurrentIndex(1);   // before the first: none
     EXPECT_EQ(grid->rowCount(), 0);
-    find<QComboBox>(f, "comboLastColumn")->setCurrentIndex(27);  // past Z
+    test::child<QComboBox>(&f, "comboLastColumn")->setCurrentIndex(27);  // past Z
     EXPECT_EQ(grid->item(25, 0)->text(), QStringLiteral("AB列"));
 }
 
@@ -86,16 +82,16 @@ TEST_F(ImportForm, ChecksPreviewHeaderMappingAndImport)
     const QString file = csv(QStringLiteral("设备编码,设备名称,购置日期\nSB-1, 空压机 ,2008.5\n,,\nSB-2,锅炉,明年\n").toUtf8());
     t.files.nextNames << file;
     click(f, "buttonBrowse");
-    EXPECT_EQ(find<QLineEdit>(f, "editFile")->text(), file);
-    EXPECT_EQ(find<QComboBox>(f, "comboSheet")->count(), 1);
-    QTableWidget *preview = find<QTableWidget>(f, "tablePreview");
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editFile")->text(), file);
+    EXPECT_EQ(test::child<QComboBox>(&f, "comboSheet")->count(), 1);
+    QTableWidget *preview = test::child<QTableWidget>(&f, "tablePreview");
     ASSERT_GE(preview->rowCount(), 3);
     EXPECT_EQ(preview->item(0, 1)->text(), QStringLiteral(" 空压机 "));
 
-    find<QSpinBox>(f, "spinFirstRow")->setValue(0);
+    test::child<QSpinBox>(&f, "spinFirstRow")->setValue(0);
     click(f, "buttonOk");
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("查找的记录范围不能小于1!"));
-    find<QSpinBox>(f, "spinFirstRow")->setValue(2);
+    test::child<QSpinBox>(&f, "spinFirstRow")->setValue(2);
 
     click(f, "buttonAutoMap");
     EXPECT_EQ(f.mapping().mid(0, 4), (QList<int>{1, 2, 10, 0}));
@@ -117,7 +113,7 @@ TEST_F(ImportForm, AnUnreadableFileSaysWhyAndStoresNothing)
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write(QByteArray("PK\x03\x04", 4) + QByteArray(64, '\x7f'));
     b.close();
-    find<QLineEdit>(f, "editFile")->setText(file);
+    test::child<QLineEdit>(&f, "editFile")->setText(file);
     f.setMapping(1, 2);
     click(f, "buttonOk");
     EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("文件打开失败!\n"))) << t.prompter.informed.last().toStdString();
@@ -150,7 +146,7 @@ TEST_F(ImportForm, XlsFormulaCellsWithoutValueAreMarkedAndCounted)
     t.files.nextNames << file;
     click(f, "buttonBrowse");
     qputenv("PATH", oldPath);
-    QTableWidget *preview = find<QTableWidget>(f, "tablePreview");
+    QTableWidget *preview = test::child<QTableWidget>(&f, "tablePreview");
     ASSERT_GE(preview->rowCount(), 3);
     EXPECT_EQ(preview->item(0, 0)->text(), QStringLiteral("空压机"));
     // Marked: tinted, with a tooltip, and counted under the preview.
@@ -160,7 +156,7 @@ TEST_F(ImportForm, XlsFormulaCellsWithoutValueAreMarkedAndCounted)
     EXPECT_NE(formula->background(), preview->item(1, 1)->background());
     EXPECT_TRUE(preview->item(1, 1)->toolTip().isEmpty());
     EXPECT_FALSE(preview->item(2, 0)->toolTip().isEmpty());
-    QLabel *note = find<QLabel>(f, "labelFormulaNote");
+    QLabel *note = test::child<QLabel>(&f, "labelFormulaNote");
     EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(note->text().contains(QStringLiteral("2个公式单元格"))) << note->text().toStdString();
 
@@ -177,16 +173,14 @@ TEST_F(ImportForm, AnImportFromTheMainMenuReloadsTheEquipmentPage)
 {
     t.db().exec(QStringLiteral("INSERT INTO tb_sb (id, sbName) VALUES (1, '已有设备')"));
     TMainForm main(t.dm());
-    main.setNetValueReminder([](DataModule &, Progress *) {});
-    main.activateGroup(static_cast<int>(NavGroup::Equipment));
-    auto *page = qobject_cast<TSbFrame *>(main.groupPage(NavGroup::Equipment));
+    TSbFrame *page = test::showEquipmentPage(main);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->model()->rowCount(), 1);
     const QString file = csv(QStringLiteral("设备名称\n空压机\n锅炉\n").toUtf8());
     test::whenModal([&](QWidget *w) {
         auto *form = qobject_cast<TImportSbForm *>(w);
         ASSERT_NE(form, nullptr);
-        find<QLineEdit>(*form, "editFile")->setText(file);
+        test::child<QLineEdit>(form, "editFile")->setText(file);
         form->setMapping(0, 2);
         click(*form, "buttonOk");
     });

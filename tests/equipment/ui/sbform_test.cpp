@@ -40,16 +40,9 @@ struct SbForm : ::testing::Test {
     Database &db = t.db();
     void SetUp() override { test::addEquipmentDepartments(db); }
 
-    template <class W>
-    static W *find(QWidget &form, const char *name)
-    {
-        W *w = form.findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     static void type(QWidget &form, const char *name, const QString &text)
     {
-        QWidget *w = find<QWidget>(form, name);
+        QWidget *w = test::child<QWidget>(&form, name);
         if (auto *box = qobject_cast<QComboBox *>(w))
             box->setEditText(text);
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -58,7 +51,7 @@ struct SbForm : ::testing::Test {
     static void tickMarks(QWidget &form, std::initializer_list<int> boxes)
     {
         for (int k : boxes)
-            find<QCheckBox>(form, QStringLiteral("checkMark%1").arg(k).toLatin1().constData())->setChecked(true);
+            test::child<QCheckBox>(&form, QStringLiteral("checkMark%1").arg(k).toLatin1().constData())->setChecked(true);
     }
     int rows() { return test::countRows(db, QStringLiteral("tb_sb")); }
     static void click(QWidget *w, const char *button)
@@ -83,12 +76,12 @@ TEST_F(SbForm, NewRecordShowsThePresetDepartmentAndSavesMarks)
     TSbForm f(t.dm());
     f.openNew(2);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("设备详细信息"));
-    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("总厂\\一车间"));
-    EXPECT_TRUE(find<QCheckBox>(f, "checkContinue")->isVisibleTo(&f));
-    EXPECT_FALSE(find<QToolButton>(f, "buttonNext")->isVisibleTo(&f));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editDept")->text(), QStringLiteral("总厂\\一车间"));
+    EXPECT_TRUE(test::child<QCheckBox>(&f, "checkContinue")->isVisibleTo(&f));
+    EXPECT_FALSE(test::child<QToolButton>(&f, "buttonNext")->isVisibleTo(&f));
     // Mark captions come from "设备标识".
-    EXPECT_EQ(find<QCheckBox>(f, "checkMark2")->text(), QStringLiteral("淘汰类设备"));
-    EXPECT_GT(find<QComboBox>(f, "comboType")->count(), 0);
+    EXPECT_EQ(test::child<QCheckBox>(&f, "checkMark2")->text(), QStringLiteral("淘汰类设备"));
+    EXPECT_GT(test::child<QComboBox>(&f, "comboType")->count(), 0);
 
     // Nothing typed: refused, dialog open, nothing written.
     f.show();
@@ -110,14 +103,14 @@ TEST_F(SbForm, NewRecordShowsThePresetDepartmentAndSavesMarks)
     // Opened again, exactly these two boxes are ticked, and the name is offered.
     TSbForm again(t.dm());
     again.openExisting(id, {id});
-    EXPECT_TRUE(find<QCheckBox>(again, "checkMark1")->isChecked());
-    EXPECT_FALSE(find<QCheckBox>(again, "checkMark2")->isChecked());
-    EXPECT_FALSE(find<QCheckBox>(again, "checkMark3")->isChecked());
-    EXPECT_TRUE(find<QCheckBox>(again, "checkMark4")->isChecked());
-    EXPECT_FALSE(find<QCheckBox>(again, "checkContinue")->isVisibleTo(&again));
-    EXPECT_TRUE(find<QToolButton>(again, "buttonNext")->isVisibleTo(&again));
-    EXPECT_GE(find<QComboBox>(again, "comboName")->findText(QStringLiteral("空压机")), 0);
-    EXPECT_EQ(find<QComboBox>(again, "comboName")->currentText(), QStringLiteral("空压机"));
+    EXPECT_TRUE(test::child<QCheckBox>(&again, "checkMark1")->isChecked());
+    EXPECT_FALSE(test::child<QCheckBox>(&again, "checkMark2")->isChecked());
+    EXPECT_FALSE(test::child<QCheckBox>(&again, "checkMark3")->isChecked());
+    EXPECT_TRUE(test::child<QCheckBox>(&again, "checkMark4")->isChecked());
+    EXPECT_FALSE(test::child<QCheckBox>(&again, "checkContinue")->isVisibleTo(&again));
+    EXPECT_TRUE(test::child<QToolButton>(&again, "buttonNext")->isVisibleTo(&again));
+    EXPECT_GE(test::child<QComboBox>(&again, "comboName")->findText(QStringLiteral("空压机")), 0);
+    EXPECT_EQ(test::child<QComboBox>(&again, "comboName")->currentText(), QStringLiteral("空压机"));
 }
 
 TEST_F(SbForm, DuplicateNumberIsRefused)
@@ -139,7 +132,7 @@ TEST_F(SbForm, ContinuousAddOfThreeThenCancel)
     TSbForm f(t.dm());
     f.openNew(3);
     f.show();
-    find<QCheckBox>(f, "checkContinue")->setChecked(true);
+    test::child<QCheckBox>(&f, "checkContinue")->setChecked(true);
     for (int i = 1; i <= 3; ++i) {
         type(f, "comboName", QStringLiteral("灯%1").arg(i));
         f.save();
@@ -148,8 +141,8 @@ TEST_F(SbForm, ContinuousAddOfThreeThenCancel)
     EXPECT_EQ(f.savedIds(), (QList<qint64>{1, 2, 3}));
     // The fourth record is empty, in new mode with the next id and the preset department.
     EXPECT_EQ(f.currentId(), 4);
-    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QString());
-    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("动力厂"));
+    EXPECT_EQ(test::child<QComboBox>(&f, "comboName")->currentText(), QString());
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editDept")->text(), QStringLiteral("动力厂"));
     // A link made for the fourth record goes with it on cancel.
     db.exec(QStringLiteral("INSERT INTO tb_sbpj (sbid, pjid) VALUES (4, 1)"));
     f.reject();
@@ -168,16 +161,16 @@ TEST_F(SbForm, SaveAndCopyGivesAnUnsavedCopyWithoutNumber)
     type(f, "editNumber", QStringLiteral("T-1"));
     type(f, "comboModel", QStringLiteral("S11-500"));
     tickMarks(f, {3});
-    find<QPlainTextEdit>(f, "editNotes")->setPlainText(QStringLiteral("主变"));
+    test::child<QPlainTextEdit>(&f, "editNotes")->setPlainText(QStringLiteral("主变"));
     f.saveAndCopy();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(f.currentId(), 2);
-    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QStringLiteral("变压器"));
-    EXPECT_EQ(find<QComboBox>(f, "comboModel")->currentText(), QStringLiteral("S11-500"));
-    EXPECT_EQ(find<QLineEdit>(f, "editNumber")->text(), QString());
-    EXPECT_EQ(find<QPlainTextEdit>(f, "editNotes")->toPlainText(), QStringLiteral("主变"));
-    EXPECT_TRUE(find<QCheckBox>(f, "checkMark3")->isChecked());
+    EXPECT_EQ(test::child<QComboBox>(&f, "comboName")->currentText(), QStringLiteral("变压器"));
+    EXPECT_EQ(test::child<QComboBox>(&f, "comboModel")->currentText(), QStringLiteral("S11-500"));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editNumber")->text(), QString());
+    EXPECT_EQ(test::child<QPlainTextEdit>(&f, "editNotes")->toPlainText(), QStringLiteral("主变"));
+    EXPECT_TRUE(test::child<QCheckBox>(&f, "checkMark3")->isChecked());
     type(f, "editNumber", QStringLiteral("T-2"));
     f.save();
     EXPECT_EQ(rows(), 2);
@@ -196,7 +189,7 @@ TEST_F(SbForm, ArrowsMoveThroughTheCallersListAndStopAtItsEnds)
     f.openExisting(5, {3, 5, 9});
     f.next();
     EXPECT_EQ(f.currentId(), 9);
-    EXPECT_EQ(find<QComboBox>(f, "comboName")->currentText(), QStringLiteral("设备9"));
+    EXPECT_EQ(test::child<QComboBox>(&f, "comboName")->currentText(), QStringLiteral("设备9"));
     f.next(); // the last row shows itself again
     EXPECT_EQ(f.currentId(), 9);
     f.previous();
@@ -215,19 +208,19 @@ TEST_F(SbForm, DepreciationFollowsItsInputs)
     TSbForm f(t.dm());
     f.openNew();
     f.show();
-    find<QComboBox>(f, "comboMethod")->setCurrentIndex(1);
+    test::child<QComboBox>(&f, "comboMethod")->setCurrentIndex(1);
     type(f, "editResidual", QStringLiteral("5"));
     type(f, "editYears", QStringLiteral("10"));
-    find<QDateEdit>(f, "dateBought")->setDate(QDate(2025, 12, 1));
+    test::child<QDateEdit>(&f, "dateBought")->setDate(QDate(2025, 12, 1));
     type(f, "editCost", QStringLiteral("12000"));
-    EXPECT_EQ(find<QLineEdit>(f, "editAccumulated")->text(), QStringLiteral("1140.00"));
-    EXPECT_EQ(find<QLineEdit>(f, "editMonthly")->text(), QStringLiteral("95.00"));
-    EXPECT_EQ(find<QLineEdit>(f, "editNet")->text(), QStringLiteral("10860.00"));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editAccumulated")->text(), QStringLiteral("1140.00"));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editMonthly")->text(), QStringLiteral("95.00"));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editNet")->text(), QStringLiteral("10860.00"));
     type(f, "editCost", QStringLiteral("24000"));
-    EXPECT_EQ(find<QLineEdit>(f, "editNet")->text(), QStringLiteral("21720.00"));
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editNet")->text(), QStringLiteral("21720.00"));
     type(f, "comboName", QStringLiteral("锅炉"));
     // Delete empties a date box; the depreciation then keeps what it had.
-    auto *resDt = find<QDateEdit>(f, "dateResDt1");
+    auto *resDt = test::child<QDateEdit>(&f, "dateResDt1");
     resDt->setDate(QDate(2024, 5, 1));
     QTest::keyClick(resDt, Qt::Key_Delete);
     EXPECT_EQ(resDt->date(), QDate(1900, 1, 1));
@@ -248,8 +241,8 @@ TEST_F(SbForm, DepartmentPickerStoresTheNodeText)
     });
     f.openNew(2);
     f.show();
-    QTest::mouseClick(find<QLineEdit>(f, "editDept"), Qt::LeftButton);
-    EXPECT_EQ(find<QLineEdit>(f, "editDept")->text(), QStringLiteral("机修班"));
+    QTest::mouseClick(test::child<QLineEdit>(&f, "editDept"), Qt::LeftButton);
+    EXPECT_EQ(test::child<QLineEdit>(&f, "editDept")->text(), QStringLiteral("机修班"));
     type(f, "comboName", QStringLiteral("车床"));
     f.save();
     EXPECT_EQ(test::equipmentField(db, 1, QStringLiteral("sydwName")).toString(), QStringLiteral("机修班"));
@@ -262,20 +255,20 @@ TEST_F(SbForm, EnterMovesOnExceptInTheMemo)
     f.openNew();
     f.show();
     QApplication::setActiveWindow(&f);
-    auto *number = find<QLineEdit>(f, "editNumber");
+    auto *number = test::child<QLineEdit>(&f, "editNumber");
     number->setFocus();
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_FALSE(number->hasFocus());
     EXPECT_TRUE(f.isVisible());
-    auto *name = find<QComboBox>(f, "comboName");
+    auto *name = test::child<QComboBox>(&f, "comboName");
     name->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(name->hasFocus());
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.saveCount(), 0);
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(4);
-    auto *memo = find<QPlainTextEdit>(f, "editNotes");
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(4);
+    auto *memo = test::child<QPlainTextEdit>(&f, "editNotes");
     memo->setFocus();
     QTest::keyClicks(memo, QStringLiteral("a"));
     QTest::keyClick(memo, Qt::Key_Return);
@@ -291,7 +284,7 @@ TEST_F(SbForm, PartsTabListsLinksAndUnlinksOnConfirmation)
     TSbForm f(t.dm());
     f.openExisting(1);
     f.show();
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(1);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(1);
     DataGrid *g = f.partsTab()->grid();
     ASSERT_EQ(g->rowCount(), 1);
     EXPECT_EQ(g->text(0, QStringLiteral("pjName")), QStringLiteral("轴承"));
@@ -323,7 +316,7 @@ TEST_F(SbForm, PartsTabListsLinksAndUnlinksOnConfirmation)
     // The next record opened lists its own links when the tab is shown again.
     test::insertEquipment(db, 2, QStringLiteral("阀"), QVariant());
     f.openExisting(2);
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(1);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(1);
     EXPECT_EQ(f.partsTab()->equipmentId(), 2);
     EXPECT_EQ(g->rowCount(), 0);
 }
@@ -334,7 +327,7 @@ TEST_F(SbForm, CustomLabelsCaptionTheUserFields)
     ApplyCustomFieldLabels(t.dm());
     TSbForm f(t.dm());
     f.openNew();
-    EXPECT_EQ(find<QLabel>(f, "labelResS4")->text(), QStringLiteral("额定电压"));
+    EXPECT_EQ(test::child<QLabel>(&f, "labelResS4")->text(), QStringLiteral("额定电压"));
 
     DataGrid grid;
     grid.setColumns({{.key = QStringLiteral("sbName"), .caption = QStringLiteral("设备名称")},
@@ -353,7 +346,7 @@ TEST_F(SbForm, RepairsTabListsRecordsAndDeletesOneWithItsParts)
     TSbForm f(t.dm());
     f.openExisting(1);
     f.show();
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(3);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(3);
     DataGrid *g = f.repairsTab()->grid();
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->text(0, QStringLiteral("sqr")), QStringLiteral("张三"));
@@ -376,7 +369,7 @@ TEST_F(SbForm, RepairAddedOnTheTabIsWrittenOnlyWithTheEquipment)
     TSbForm f(t.dm());
     f.openExisting(1, {1});
     f.show();
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(3);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(3);
     // The repair dialog shows the name as typed, not yet saved.
     type(f, "comboName", QStringLiteral("新泵"));
     test::whenModal([](QWidget *w) {
@@ -441,7 +434,7 @@ TEST_F(SbForm, DocumentAddedToANewRecordIsRemovedOnCancel)
     TSbForm f(t.dm());
     f.openExisting(1);
     f.show();
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(2);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(2);
     EXPECT_EQ(f.documentsPanel()->equipmentId(), 1);
     f.documentsPanel()->addFiles({path});
     EXPECT_EQ(f.documentsPanel()->list()->count(), 1);
@@ -450,7 +443,7 @@ TEST_F(SbForm, DocumentAddedToANewRecordIsRemovedOnCancel)
 
     f.openNew();
     f.show();
-    find<QTabWidget>(f, "tabWidget")->setCurrentIndex(2);
+    test::child<QTabWidget>(&f, "tabWidget")->setCurrentIndex(2);
     EXPECT_EQ(f.documentsPanel()->equipmentId(), 2);
     EXPECT_EQ(f.documentsPanel()->list()->count(), 0);
     f.documentsPanel()->addFiles({path});

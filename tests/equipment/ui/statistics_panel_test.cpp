@@ -3,8 +3,7 @@
 #include "equipment/ui/TSelZbForm.h"
 #include "equipment/ui/TStZbSetForm.h"
 
-#include "equipment/EquipmentListFixture.h"
-#include "shell/TMainForm.h"
+#include "equipment/ui/EquipmentPageFixture.h"
 #include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
@@ -21,8 +20,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
-
-using qorvel::widgets::NavGroup;
 
 using namespace qorvel;
 
@@ -60,27 +57,19 @@ QStringList tjcsRows(const Database &db)
     return out;
 }
 
-struct StatisticsPanel : ::testing::Test {
-    test::TestDb t{false};
-    Database &db = t.db();
-    std::unique_ptr<TMainForm> form;
-    TSbFrame *page = nullptr;
+struct StatisticsPanel : test::EquipmentPageTest {
     TSbStatFrame *panel = nullptr;
-    QTreeWidget *tree = nullptr;
 
-    void SetUp() override
+    void seed() override
     {
-        test::addStandardDepartments(db);
-        test::addEquipmentRows(db);
         setDictionary(db, QStringLiteral("设备类型"), {QStringLiteral("电动机"), QStringLiteral("水泵")});
         setDictionary(db, QStringLiteral("使用状况"), {QStringLiteral("在用"), QStringLiteral("闲置")});
-        form = std::make_unique<TMainForm>(t.dm());
-        form->setNetValueReminder([](DataModule &, Progress *) {});
-        form->activateGroup(static_cast<int>(NavGroup::Equipment));
-        page = qobject_cast<TSbFrame *>(form->groupPage(NavGroup::Equipment));
-        ASSERT_NE(page, nullptr);
-        panel = page->statisticsPanel();
-        tree = form->groupTree(NavGroup::Equipment);
+    }
+    void SetUp() override
+    {
+        EquipmentPageTest::SetUp();
+        if (page)
+            panel = page->statisticsPanel();
     }
     QAction *action(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
     // Chooses main and secondary dimension through "切换统计指标".
@@ -91,13 +80,6 @@ struct StatisticsPanel : ::testing::Test {
             return int(QDialog::Accepted);
         });
         action("actSbStatChoose")->trigger();
-    }
-    QList<qint64> listed() const
-    {
-        QList<qint64> out;
-        for (int r = 0; r < page->model()->rowCount(); ++r)
-            out << page->model()->idAt(r);
-        return out;
     }
     void lookupAt(int row, int column)
     {

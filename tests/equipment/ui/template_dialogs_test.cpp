@@ -2,6 +2,7 @@
 #include "equipment/ui/TModelForm.h"
 
 #include "office/XlsxExport.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace qorvel;
+using qorvel::test::child;
 
 namespace {
 
@@ -28,12 +30,6 @@ struct TemplateDialogs : ::testing::Test {
         table.captions = {QStringLiteral("名称")};
         xlsx = t.folder() + QStringLiteral("清单.xlsx");
         ASSERT_TRUE(office::writeXlsx(xlsx, table));
-    }
-    template <class T> static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     static void setCell(TAddMbForm &f, int row, int column, const QString &text)
     {

@@ -1,6 +1,7 @@
 #include "equipment/ui/TModelForm.h"
 #include "equipment/ui/TSbFrame.h"
 #include "equipment/ui/TemplateOutput.h"
+#include "equipment/ui/EquipmentPageFixture.h"
 
 #include "equipment/EquipmentListPrint.h"
 #include "equipment/Templates.h"
@@ -21,7 +22,6 @@
 #include <QPrintPreviewDialog>
 #include <gtest/gtest.h>
 
-using qorvel::widgets::NavGroup;
 using qorvel::widgets::ShellContext;
 using qorvel::widgets::ShellStep;
 using qorvel::widgets::menuCommand;
@@ -205,11 +205,9 @@ TEST(TemplateOutputShell, ThePageMadeAfterTheShowSequenceTakesTheMenus)
 {
     test::TestDb t(false);
     TMainForm form(t.dm());
-    form.setNetValueReminder([](DataModule &, Progress *) {});
     // The show sequence builds the menus while the ledger group is shown.
     runShellStep(ShellStep::BuildTemplateMenus, form.context(), nullptr);
-    form.activateGroup(static_cast<int>(NavGroup::Equipment));
-    auto *page = qobject_cast<TSbFrame *>(form.groupPage(NavGroup::Equipment));
+    TSbFrame *page = test::showEquipmentPage(form);
     ASSERT_NE(page, nullptr);
     QStringList withMenus;
     for (QAction *a : page->reportMenu()->actions())
