@@ -3,6 +3,7 @@
 #include "app/Seams.h"
 #include "data/Database.h"
 #include "equipment/EquipmentList.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Pickers.h"
 
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 using qorvel::widgets::DataGrid;
+using qorvel::widgets::addButton;
 using qorvel::widgets::setEquipmentPicker;
 
 namespace qorvel {
@@ -25,14 +27,12 @@ TSbSelForm::TSbSelForm(const Database &db, QWidget *parent) : QDialog(parent), d
     box_->setObjectName(QStringLiteral("editSearch"));
     box_->setPlaceholderText(QStringLiteral("输入名称、编号或型号查询..."));
     box_->setToolTip(QStringLiteral("按设备名称、编号、型号或名称的拼音首字母（如“ZG”）查询"));
-    auto *find = new QPushButton(QStringLiteral("查询"), this);
-    find->setObjectName(QStringLiteral("buttonSearch"));
-    find->setAutoDefault(false);
-    connect(find, &QPushButton::clicked, this, [this] { search(); });
     connect(box_, &QLineEdit::returnPressed, this, [this] { search(); });
+    auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
+    layout->addLayout(top);
     top->addWidget(box_, 1);
-    top->addWidget(find);
+    addButton(top, QStringLiteral("buttonSearch"), QStringLiteral("查询"), [this] { search(); });
 
     model_ = new LazyTableModel(db_, equipment::equipmentListSource(), this);
     grid_ = new DataGrid(this);
@@ -57,8 +57,6 @@ TSbSelForm::TSbSelForm(const Database &db, QWidget *parent) : QDialog(parent), d
     connect(ok, &QPushButton::clicked, this, &TSbSelForm::choose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
     layout->addWidget(grid_, 1);
     layout->addWidget(buttons);
     resize(520, 420);
