@@ -150,7 +150,7 @@ void savePart(const Database &db, SparePart &p)
 void deletePart(const Database &db, qint64 id)
 {
     ScopedTransaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tb_sbpj WHERE pjid = ?"), {id});
+    removePartLinks(db, id);
     db.exec(QStringLiteral("DELETE FROM tb_pj WHERE id = ?"), {id});
     tx.commit();
 }
