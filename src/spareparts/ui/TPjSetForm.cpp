@@ -30,7 +30,6 @@ using qorvel::widgets::EnterMovesFocus;
 using qorvel::widgets::pickEquipment;
 
 using qorvel::admin::LoadDictionaryList;
-using qorvel::admin::loadCustomLabels;
 
 namespace qorvel {
 
@@ -179,10 +178,9 @@ qint64 TPjSetForm::partId() const
 void TPjSetForm::openPart(qint64 id)
 {
     const Database &db = dm_.db();
-    // The 10th and 11th user labels caption the two user fields.
-    const QStringList labels = loadCustomLabels(db);
-    labels_.value(QStringLiteral("pjres1"))->setText(labels.value(9, QStringLiteral("自定义1")));
-    labels_.value(QStringLiteral("pjres2"))->setText(labels.value(10, QStringLiteral("自定义2")));
+    const UserFieldCaptions captions = userFieldCaptions(db);
+    labels_.value(QStringLiteral("pjres1"))->setText(captions.res1);
+    labels_.value(QStringLiteral("pjres2"))->setText(captions.res2);
     const struct {
         const char *field;
         const char *group;
