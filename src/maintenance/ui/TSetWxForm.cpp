@@ -4,6 +4,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberInput.h"
 #include "widgets/Pickers.h"
 #include "text/NumberText.h"
 
@@ -18,12 +19,12 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 using qorvel::widgets::EnterMovesFocus;
+using qorvel::widgets::acceptNumbersOnly;
 using qorvel::widgets::pickEquipment;
 
 using qorvel::admin::LoadDictionaryList;
@@ -134,8 +135,7 @@ TSetWxForm::TSetWxForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
     wxend_->setObjectName(QStringLiteral("edit_wxend"));
     wxry_ = line("edit_wxry");
     wxfy_ = line("edit_wxfy");
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
-    wxfy_->setValidator(new QRegularExpressionValidator(number, wxfy_));
+    acceptNumbersOnly(wxfy_);
     wtyy_ = new QPlainTextEdit(this);
     wtyy_->setObjectName(QStringLiteral("edit_wtyy"));
 

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberInput.h"
 #include "widgets/Pickers.h"
 #include "text/NumberText.h"
 
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,6 +27,7 @@
 
 using qorvel::widgets::DataGrid;
 using qorvel::widgets::EnterMovesFocus;
+using qorvel::widgets::acceptNumbersOnly;
 using qorvel::widgets::pickEquipment;
 
 using qorvel::admin::LoadDictionaryList;
@@ -68,7 +69,6 @@ TPjSetForm::TPjSetForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
 
     auto *basic = new QWidget(tabs_);
     auto *form = new QGridLayout(basic);
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
     int row = 0, col = 0;
     for (const FieldDef &d : kFields) {
         const QString field = QString::fromLatin1(d.field);
@@ -81,7 +81,7 @@ TPjSetForm::TPjSetForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
             auto *e = new QLineEdit(basic);
             e->setMaxLength(255);
             if (d.kind == FieldDef::Number)
-                e->setValidator(new QRegularExpressionValidator(number, e));
+                acceptNumbersOnly(e);
             editor = e;
             break;
         }
