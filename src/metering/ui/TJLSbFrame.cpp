@@ -5,6 +5,7 @@
 #include "metering/ui/TAddJLSbForm.h"
 #include "metering/ui/TPLJDForm.h"
 #include "widgets/ShellHooks.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/ListActions.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 using qorvel::widgets::DataGrid;
+using qorvel::widgets::addButton;
 using qorvel::widgets::LoadDepartmentNodes;
 using qorvel::widgets::NavGroup;
 using qorvel::widgets::NavPage;
@@ -61,13 +63,6 @@ public:
     }
 };
 
-QPushButton *toolButton(const QString &caption, const char *objectName, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(objectName));
-    return b;
-}
-
 } // namespace
 
 TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
@@ -83,25 +78,18 @@ TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent
     grid_->setFooterVisible(false);
     grid_->setModel(colours_);
 
-    auto *tools = new QHBoxLayout;
-    QPushButton *add = toolButton(QStringLiteral("添加"), "buttonAdd", this);
-    QPushButton *del = toolButton(QStringLiteral("删除"), "buttonDelete", this);
-    QPushButton *edit = toolButton(QStringLiteral("修改"), "buttonEdit", this);
-    QPushButton *exp = toolButton(QStringLiteral("导出Excel"), "buttonExport", this);
-    QPushButton *batch = toolButton(QStringLiteral("批量检定"), "buttonBatch", this);
-    for (QPushButton *b : {add, del, edit, exp, batch})
-        tools->addWidget(b);
-    tools->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
     layout->addLayout(tools);
     layout->addWidget(grid_, 1);
+    addButton(tools, QStringLiteral("buttonAdd"), QStringLiteral("添加"), [this] { addMeter(); });
+    addButton(tools, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deleteMeter(); });
+    addButton(tools, QStringLiteral("buttonEdit"), QStringLiteral("修改"), [this] { editMeter(); });
+    addButton(tools, QStringLiteral("buttonExport"), QStringLiteral("导出Excel"), [this] { exportExcel(); });
+    addButton(tools, QStringLiteral("buttonBatch"), QStringLiteral("批量检定"), [this] { batchCalibrate(); });
+    tools->addStretch(1);
 
-    connect(add, &QPushButton::clicked, this, &TJLSbFrame::addMeter);
-    connect(del, &QPushButton::clicked, this, &TJLSbFrame::deleteMeter);
-    connect(edit, &QPushButton::clicked, this, &TJLSbFrame::editMeter);
-    connect(exp, &QPushButton::clicked, this, &TJLSbFrame::exportExcel);
-    connect(batch, &QPushButton::clicked, this, &TJLSbFrame::batchCalibrate);
     connect(grid_, &DataGrid::rowDoubleClicked, this, [this](int) { editMeter(); });
 
     runner_ = [](QDialog &d) { return d.exec(); };
