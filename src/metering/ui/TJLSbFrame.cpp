@@ -63,6 +63,14 @@ public:
     }
 };
 
+// The meter lists of the record dialog, read again from the register.
+void reloadMeterSuggestions(DataModule &dm)
+{
+    SuggestionLists &s = dm.suggestions();
+    for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
+        s.reload(dm.db(), list);
+}
+
 } // namespace
 
 TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
@@ -189,9 +197,7 @@ void TJLSbFrame::addMeter()
         return;
     try {
         // The lists offer the new names and models from now on.
-        SuggestionLists &s = ctx_.data->suggestions();
-        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
-            s.reload(ctx_.data->db(), list);
+        reloadMeterSuggestions(*ctx_.data);
         // New meters join the list whatever its filter.
         model_->appendIds(form.savedIds());
     } catch (const DbError &e) {
@@ -296,9 +302,7 @@ ShellStepRegistrar step(ShellStep::LoadPickLists, [](ShellContext &ctx, Progress
     if (!ctx.data)
         return;
     try {
-        SuggestionLists &s = ctx.data->suggestions();
-        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
-            s.reload(ctx.data->db(), list);
+        reloadMeterSuggestions(*ctx.data);
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }
