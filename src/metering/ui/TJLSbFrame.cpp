@@ -71,6 +71,22 @@ void reloadMeterSuggestions(DataModule &dm)
         s.reload(dm.db(), list);
 }
 
+// The due count in the main window's status bar (hidden when none are due).
+void showDueCount(ShellContext &ctx, int due)
+{
+    auto *window = qobject_cast<QMainWindow *>(ctx.mainWindow);
+    if (!window)
+        return;
+    auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("labelMetersDue"));
+    if (!label) {
+        label = new QLabel(window->statusBar());
+        label->setObjectName(QStringLiteral("labelMetersDue"));
+        window->statusBar()->addWidget(label);
+    }
+    label->setText(due > 0 ? QStringLiteral("有 %1 台计量设备需检定").arg(due) : QString());
+    label->setVisible(due > 0);
+}
+
 } // namespace
 
 TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent)
@@ -185,7 +201,7 @@ void TJLSbFrame::refreshDueCount()
     }
     if (dueNode_)
         dueNode_->setText(0, metering::dueNodeCaption(due));
-    showMetersDueStatus(ctx_);
+    showDueCount(ctx_, due);
 }
 
 void TJLSbFrame::addMeter()
@@ -273,23 +289,13 @@ void TJLSbFrame::batchCalibrate()
 
 void showMetersDueStatus(ShellContext &ctx)
 {
-    auto *window = qobject_cast<QMainWindow *>(ctx.mainWindow);
-    if (!window || !ctx.data)
+    if (!qobject_cast<QMainWindow *>(ctx.mainWindow) || !ctx.data)
         return;
-    int due = 0;
     try {
-        due = metering::countDueMeters(ctx.data->db(), Clock::current().today());
+        showDueCount(ctx, metering::countDueMeters(ctx.data->db(), Clock::current().today()));
     } catch (const DbError &) {
-        return;
+        // Only a count: the status bar stays as it was.
     }
-    auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("labelMetersDue"));
-    if (!label) {
-        label = new QLabel(window->statusBar());
-        label->setObjectName(QStringLiteral("labelMetersDue"));
-        window->statusBar()->addWidget(label);
-    }
-    label->setText(due > 0 ? QStringLiteral("有 %1 台计量设备需检定").arg(due) : QString());
-    label->setVisible(due > 0);
 }
 
 namespace {
