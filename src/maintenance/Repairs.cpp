@@ -61,6 +61,17 @@ QVariantList values(const RepairRecord &r)
             r.wxfy ? QVariant(*r.wxfy) : QVariant(QMetaType(QMetaType::Double))};
 }
 
+// The text fields by column name (lower case) and their members.
+struct TextField {
+    const char *name;
+    QString RepairRecord::*member;
+};
+const TextField kTextFields[] = {{"sqr", &RepairRecord::sqr},
+                                 {"pzr", &RepairRecord::pzr},
+                                 {"wxjb", &RepairRecord::wxjb},
+                                 {"wxry", &RepairRecord::wxry},
+                                 {"wtyy", &RepairRecord::wtyy}};
+
 } // namespace
 
 QString stateText(bool finished) { return finished ? QStringLiteral("维修完成") : QStringLiteral("维修中"); }
@@ -72,20 +83,13 @@ QVariant RepairRecord::field(const QString &name) const
         return id;
     if (n == QLatin1String("sbid"))
         return sbid;
-    if (n == QLatin1String("sqr"))
-        return sqr;
-    if (n == QLatin1String("pzr"))
-        return pzr;
+    for (const TextField &f : kTextFields)
+        if (n == QLatin1String(f.name))
+            return this->*f.member;
     if (n == QLatin1String("sxsj"))
         return sxsj.isValid() ? sxsj.toString(kDateFormat) : QString();
     if (n == QLatin1String("xfsj"))
         return xfsj.isValid() ? xfsj.toString(kDateFormat) : QString();
-    if (n == QLatin1String("wxjb"))
-        return wxjb;
-    if (n == QLatin1String("wxry"))
-        return wxry;
-    if (n == QLatin1String("wtyy"))
-        return wtyy;
     if (n == QLatin1String("wxend"))
         return stateText(wxend);
     if (n == QLatin1String("wxfy"))
@@ -96,11 +100,9 @@ QVariant RepairRecord::field(const QString &name) const
 bool RepairRecord::setField(const QString &name, const QString &text)
 {
     const QString n = name.toLower();
-    QString *texts[] = {&sqr, &pzr, &wxjb, &wxry, &wtyy};
-    const char *textNames[] = {"sqr", "pzr", "wxjb", "wxry", "wtyy"};
-    for (int i = 0; i < 5; ++i)
-        if (n == QLatin1String(textNames[i])) {
-            *texts[i] = text;
+    for (const TextField &f : kTextFields)
+        if (n == QLatin1String(f.name)) {
+            this->*f.member = text;
             return true;
         }
     if (n == QLatin1String("sxsj") || n == QLatin1String("xfsj")) {

@@ -83,22 +83,19 @@ bool MeterEditor::startEdit(qint64 id)
     return true;
 }
 
-QString MeterEditor::departmentText() const
+QString MeterEditor::objectText(qint64 chosenId, const QString &chosenName, int level) const
 {
-    if (chosenDept_ != 0)
-        return chosenDeptName_;
-    if (mode_ == MeterMode::Edit && meter_.level == LevelDepartment && !meter_.object.isEmpty())
+    if (chosenId != 0)
+        return chosenName;
+    if (mode_ == MeterMode::Edit && meter_.level == level && !meter_.object.isEmpty())
         return meter_.object;
     return noChoiceText();
 }
 
+QString MeterEditor::departmentText() const { return objectText(chosenDept_, chosenDeptName_, LevelDepartment); }
 QString MeterEditor::equipmentText() const
 {
-    if (chosenEquipment_ != 0)
-        return chosenEquipmentName_;
-    if (mode_ == MeterMode::Edit && meter_.level == LevelEquipment && !meter_.object.isEmpty())
-        return meter_.object;
-    return noChoiceText();
+    return objectText(chosenEquipment_, chosenEquipmentName_, LevelEquipment);
 }
 
 void MeterEditor::chooseDepartment(qint64 id, const QString &name)

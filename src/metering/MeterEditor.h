@@ -80,6 +80,10 @@ public:
     static QString badPeriodMessage();
 
 private:
+    // The chosen object's name, else the stored object's when the stored
+    // meter has that level, else noChoiceText().
+    QString objectText(qint64 chosenId, const QString &chosenName, int level) const;
+
     Database &db_;
     MeterMode mode_ = MeterMode::Add;
     Meter meter_;

@@ -1,5 +1,6 @@
 #include "spareparts/SpareParts.h"
 
+#include "admin/Dictionaries.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
 #include "data/SqlCondition.h"
@@ -150,7 +151,7 @@ void savePart(const Database &db, SparePart &p)
 void deletePart(const Database &db, qint64 id)
 {
     ScopedTransaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tb_sbpj WHERE pjid = ?"), {id});
+    removePartLinks(db, id);
     db.exec(QStringLiteral("DELETE FROM tb_pj WHERE id = ?"), {id});
     tx.commit();
 }
@@ -263,7 +264,13 @@ int PartListModel::rowOfId(qint64 id) const
     return -1;
 }
 
-QList<GridColumn> partWindowColumns(const QString &res1Caption, const QString &res2Caption)
+UserFieldCaptions userFieldCaptions(const Database &db)
+{
+    const QStringList labels = admin::loadCustomLabels(db);
+    return {labels.value(9, QStringLiteral("自定义1")), labels.value(10, QStringLiteral("自定义2"))};
+}
+
+QList<GridColumn> partWindowColumns(const UserFieldCaptions &captions)
 {
     using K = GridColumnKind;
     return {
@@ -281,8 +288,8 @@ QList<GridColumn> partWindowColumns(const QString &res1Caption, const QString &r
          .zeroAsEmpty = false},
         {.key = QStringLiteral("sccs"), .caption = QStringLiteral("生产厂商"), .width = 150},
         {.key = QStringLiteral("pjWz"), .caption = QStringLiteral("存放位置"), .width = 90},
-        {.key = QStringLiteral("pjRes1"), .caption = res1Caption, .width = 80},
-        {.key = QStringLiteral("pjRes2"), .caption = res2Caption, .width = 80},
+        {.key = QStringLiteral("pjRes1"), .caption = captions.res1, .width = 80},
+        {.key = QStringLiteral("pjRes2"), .caption = captions.res2, .width = 80},
         {.key = QStringLiteral("pjNote"), .caption = QStringLiteral("备注"), .width = 150},
     };
 }

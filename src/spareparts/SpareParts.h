@@ -129,7 +129,15 @@ private:
     QList<SparePart> parts_;
 };
 
+// The captions of the two user fields pjRes1 and pjRes2: the 10th and 11th
+// user labels ("自定义1", "自定义2" when missing).
+struct UserFieldCaptions {
+    QString res1;
+    QString res2;
+};
+UserFieldCaptions userFieldCaptions(const Database &db);
+
 // Columns of the "配件管理" window; pjRes1/pjRes2 carry the given captions.
-QList<GridColumn> partWindowColumns(const QString &res1Caption, const QString &res2Caption);
+QList<GridColumn> partWindowColumns(const UserFieldCaptions &captions);
 
 } // namespace qorvel::spareparts

@@ -1,7 +1,7 @@
 #include "spareparts/PartEditor.h"
 #include "spareparts/SpareParts.h"
 
-#include "support/TestDb.h"
+#include "spareparts/PartsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,40 +10,16 @@ using namespace qorvel::spareparts;
 
 namespace {
 
-int count(const Database &db, const QString &sql, const QVariantList &binds = {})
-{
-    return db.scalar(sql, binds).toInt();
-}
+using test::PartsFixture;
 
-// An empty register with three pieces of equipment and no parts.
-struct PartsFixture : ::testing::Test {
-    test::TestDb t{false};
-    Database &db = t.db();
-    void SetUp() override
-    {
-        db.exec(QStringLiteral("INSERT INTO tb_sb (id, sbName, sbbh, sydwName) VALUES "
-                               "(1, '空压机', 'SB-1', '动力部'), (2, '锅炉', 'SB-2', '锅炉房'), (3, '水泵', 'SB-3', '')"));
-    }
-    qint64 addPart(const QString &name, const QString &code = {}, const QString &model = {}, double stock = 0,
-                   double plan = 0)
-    {
-        SparePart p;
-        p.pjName = name;
-        p.pjBm = code;
-        p.pjxh = model;
-        p.pjkcsl = stock;
-        p.pjJhkcl = plan;
-        savePart(db, p);
-        return p.id;
-    }
-    QList<qint64> ids(const QList<SparePart> &parts)
-    {
-        QList<qint64> r;
-        for (const SparePart &p : parts)
-            r << p.id;
-        return r;
-    }
-};
+// The ids of a list, in its order.
+QList<qint64> ids(const QList<SparePart> &parts)
+{
+    QList<qint64> r;
+    for (const SparePart &p : parts)
+        r << p.id;
+    return r;
+}
 
 } // namespace
 
@@ -62,7 +38,7 @@ TEST_F(PartsFixture, KeepAddingStoresConsecutiveIdsFromOneAndOpensAFurtherNewPar
     EXPECT_EQ(e.partId(), 4);
     EXPECT_TRUE(e.isNew());
     EXPECT_TRUE(e.part().pjName.isEmpty());
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_pj"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_pj"), 3);
     EXPECT_EQ(loadPart(db, 2)->pjName, QStringLiteral("滤芯"));
     EXPECT_EQ(loadPart(db, 3)->pjpy, QStringLiteral("PD"));
 }
@@ -73,7 +49,7 @@ TEST_F(PartsFixture, AnEmptyNameIsRefusedAndNothingIsWritten)
     e.openNew();
     e.part().pjBm = QStringLiteral("X-1");
     EXPECT_EQ(e.save(false), PartEditor::SaveResult::NoName);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_pj"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_pj"), 0);
     EXPECT_EQ(e.saveCount(), 0);
     EXPECT_EQ(kNoNameMessage, QStringLiteral("请输入配件名称"));
 }
@@ -86,14 +62,14 @@ TEST_F(PartsFixture, CancellingANewPartRemovesItsLinksButAnExistingPartKeepsThem
     e.link(2);
     EXPECT_EQ(e.links().size(), 2);
     e.cancel();
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = 1"), 0);
 
     const qint64 id = addPart(QStringLiteral("轴承"));
     PartEditor existing(db);
     ASSERT_TRUE(existing.openExisting(id));
     existing.link(3);
     existing.cancel();
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {id}), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {id}), 1);
 
     // A part saved with "连续添加" keeps its links; the further new part does not.
     PartEditor cont(db);
@@ -103,8 +79,8 @@ TEST_F(PartsFixture, CancellingANewPartRemovesItsLinksButAnExistingPartKeepsThem
     ASSERT_EQ(cont.save(true), PartEditor::SaveResult::SavedContinue);
     cont.link(2);
     cont.cancel();
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {cont.lastSavedId()}), 1);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {cont.partId()}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {cont.lastSavedId()}), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {cont.partId()}), 0);
 }
 
 TEST_F(PartsFixture, PinyinInitialsFollowTheNameOnEverySave)
@@ -116,7 +92,7 @@ TEST_F(PartsFixture, PinyinInitialsFollowTheNameOnEverySave)
     e.part().pjName = QStringLiteral("a型轴承");
     ASSERT_EQ(e.save(false), PartEditor::SaveResult::Saved);
     EXPECT_EQ(loadPart(db, id)->pjpy, QStringLiteral("AXZC"));
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_pj"), 1); // an update, not a second row
+    EXPECT_EQ(count("SELECT count(*) FROM tb_pj"), 1); // an update, not a second row
 }
 
 TEST_F(PartsFixture, LinksOfAPairMayRepeatAndAreRemovedTogether)
@@ -134,7 +110,7 @@ TEST_F(PartsFixture, LinksOfAPairMayRepeatAndAreRemovedTogether)
 
     unlinkEquipment(db, id, 1);
     EXPECT_EQ(linkedEquipment(db, id).size(), 1);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sb"), 3); // equipment untouched
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sb"), 3); // equipment untouched
 
     // "加入配件" links a part once only.
     EXPECT_FALSE(addPartToEquipment(db, 2, id));
@@ -153,9 +129,9 @@ TEST_F(PartsFixture, DeletingAPartRemovesItsLinksAndNothingElse)
     linkEquipment(db, b, 1);
     deletePart(db, a);
     EXPECT_FALSE(loadPart(db, a));
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {a}), 0);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {b}), 1);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM tb_sb"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {a}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sbpj WHERE pjid = ?", {b}), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM tb_sb"), 3);
 }
 
 TEST_F(PartsFixture, SearchFindsNameCodeModelAndOptionallyPinyinWithTextTakenLiterally)

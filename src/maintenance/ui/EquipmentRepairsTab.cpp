@@ -59,16 +59,22 @@ EquipmentInfo EquipmentRepairsTab::equipment() const
     return info;
 }
 
-void EquipmentRepairsTab::addRecord()
+int EquipmentRepairsTab::runRecordDialog(RepairEditor::Mode mode, int row)
 {
     TSetWxForm f(dm_, this);
-    f.setRecordSet(set_, TSetWxForm::Mode::Add);
+    f.setRecordSet(set_, mode, row);
     f.setEquipment(equipment());
     f.setChooseEquipmentVisible(false);
     f.exec();
     refresh();
-    if (f.editor()->lastRow() >= 0)
-        grid_->setCurrentRow(f.editor()->lastRow());
+    return f.editor()->lastRow();
+}
+
+void EquipmentRepairsTab::addRecord()
+{
+    const int added = runRecordDialog(RepairEditor::Mode::Add);
+    if (added >= 0)
+        grid_->setCurrentRow(added);
 }
 
 void EquipmentRepairsTab::editRecord()
@@ -76,12 +82,7 @@ void EquipmentRepairsTab::editRecord()
     const int row = grid_->currentRow();
     if (row < 0 || row >= set_.size())
         return;
-    TSetWxForm f(dm_, this);
-    f.setRecordSet(set_, TSetWxForm::Mode::Edit, row);
-    f.setEquipment(equipment());
-    f.setChooseEquipmentVisible(false);
-    f.exec();
-    refresh();
+    runRecordDialog(RepairEditor::Mode::Edit, row);
     grid_->setCurrentRow(row);
 }
 

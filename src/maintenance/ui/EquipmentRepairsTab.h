@@ -48,6 +48,9 @@ public slots:
 
 private:
     maintenance::EquipmentInfo equipment() const;
+    // Shows the record dialog on the tab's set (row: the edited row) with the
+    // equipment fixed, lists the set again and returns the row saved last (-1: none).
+    int runRecordDialog(maintenance::RepairEditor::Mode mode, int row = -1);
 
     DataModule &dm_;
     qint64 equipmentId_ = 0;

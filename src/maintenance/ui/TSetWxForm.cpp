@@ -4,6 +4,7 @@
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberInput.h"
 #include "widgets/Pickers.h"
 #include "text/NumberText.h"
 
@@ -18,12 +19,13 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <iterator>
+#include <utility>
 
 using qorvel::widgets::EnterMovesFocus;
+using qorvel::widgets::acceptNumbersOnly;
 using qorvel::widgets::pickEquipment;
 
 using qorvel::admin::LoadDictionaryList;
@@ -134,27 +136,21 @@ TSetWxForm::TSetWxForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
     wxend_->setObjectName(QStringLiteral("edit_wxend"));
     wxry_ = line("edit_wxry");
     wxfy_ = line("edit_wxfy");
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
-    wxfy_->setValidator(new QRegularExpressionValidator(number, wxfy_));
+    acceptNumbersOnly(wxfy_);
     wtyy_ = new QPlainTextEdit(this);
     wtyy_->setObjectName(QStringLiteral("edit_wtyy"));
 
-    grid->addWidget(label(QStringLiteral("维修级别")), 2, 0);
-    grid->addWidget(wxjb_, 2, 1);
-    grid->addWidget(label(QStringLiteral("状  态")), 2, 2);
-    grid->addWidget(wxend_, 2, 3);
-    grid->addWidget(label(QStringLiteral("申请人")), 3, 0);
-    grid->addWidget(sqr_, 3, 1);
-    grid->addWidget(label(QStringLiteral("批 准 人")), 3, 2);
-    grid->addWidget(pzr_, 3, 3);
-    grid->addWidget(label(QStringLiteral("送修时间")), 4, 0);
-    grid->addWidget(sxsj_, 4, 1);
-    grid->addWidget(label(QStringLiteral("修复时间")), 4, 2);
-    grid->addWidget(xfsj_, 4, 3);
-    grid->addWidget(label(QStringLiteral("维修人员\n（厂商）")), 5, 0);
-    grid->addWidget(wxry_, 5, 1);
-    grid->addWidget(label(QStringLiteral("修复费用")), 5, 2);
-    grid->addWidget(wxfy_, 5, 3);
+    // Two captioned boxes a row, from row 2 on.
+    const std::pair<QString, QWidget *> cells[] = {
+        {QStringLiteral("维修级别"), wxjb_},         {QStringLiteral("状  态"), wxend_},
+        {QStringLiteral("申请人"), sqr_},            {QStringLiteral("批 准 人"), pzr_},
+        {QStringLiteral("送修时间"), sxsj_},         {QStringLiteral("修复时间"), xfsj_},
+        {QStringLiteral("维修人员\n（厂商）"), wxry_}, {QStringLiteral("修复费用"), wxfy_},
+    };
+    for (int i = 0; i < int(std::size(cells)); ++i) {
+        grid->addWidget(label(cells[i].first), 2 + i / 2, i % 2 * 2);
+        grid->addWidget(cells[i].second, 2 + i / 2, i % 2 * 2 + 1);
+    }
     grid->addWidget(label(QStringLiteral("故 障 及\n原 因")), 6, 0, Qt::AlignTop);
     grid->addWidget(wtyy_, 6, 1, 1, 3);
     grid->setRowStretch(6, 1);

@@ -5,6 +5,7 @@
 #include "metering/ui/TAddJLSbForm.h"
 #include "metering/ui/TPLJDForm.h"
 #include "widgets/ShellHooks.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/ListActions.h"
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 using qorvel::widgets::DataGrid;
+using qorvel::widgets::addButton;
 using qorvel::widgets::LoadDepartmentNodes;
 using qorvel::widgets::NavGroup;
 using qorvel::widgets::NavPage;
@@ -61,11 +63,28 @@ public:
     }
 };
 
-QPushButton *toolButton(const QString &caption, const char *objectName, QWidget *parent)
+// The meter lists of the record dialog, read again from the register.
+void reloadMeterSuggestions(DataModule &dm)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(objectName));
-    return b;
+    SuggestionLists &s = dm.suggestions();
+    for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
+        s.reload(dm.db(), list);
+}
+
+// The due count in the main window's status bar (hidden when none are due).
+void showDueCount(ShellContext &ctx, int due)
+{
+    auto *window = qobject_cast<QMainWindow *>(ctx.mainWindow);
+    if (!window)
+        return;
+    auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("labelMetersDue"));
+    if (!label) {
+        label = new QLabel(window->statusBar());
+        label->setObjectName(QStringLiteral("labelMetersDue"));
+        window->statusBar()->addWidget(label);
+    }
+    label->setText(due > 0 ? QStringLiteral("有 %1 台计量设备需检定").arg(due) : QString());
+    label->setVisible(due > 0);
 }
 
 } // namespace
@@ -83,25 +102,18 @@ TJLSbFrame::TJLSbFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx, parent
     grid_->setFooterVisible(false);
     grid_->setModel(colours_);
 
-    auto *tools = new QHBoxLayout;
-    QPushButton *add = toolButton(QStringLiteral("添加"), "buttonAdd", this);
-    QPushButton *del = toolButton(QStringLiteral("删除"), "buttonDelete", this);
-    QPushButton *edit = toolButton(QStringLiteral("修改"), "buttonEdit", this);
-    QPushButton *exp = toolButton(QStringLiteral("导出Excel"), "buttonExport", this);
-    QPushButton *batch = toolButton(QStringLiteral("批量检定"), "buttonBatch", this);
-    for (QPushButton *b : {add, del, edit, exp, batch})
-        tools->addWidget(b);
-    tools->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto *tools = new QHBoxLayout;
     layout->addLayout(tools);
     layout->addWidget(grid_, 1);
+    addButton(tools, QStringLiteral("buttonAdd"), QStringLiteral("添加"), [this] { addMeter(); });
+    addButton(tools, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deleteMeter(); });
+    addButton(tools, QStringLiteral("buttonEdit"), QStringLiteral("修改"), [this] { editMeter(); });
+    addButton(tools, QStringLiteral("buttonExport"), QStringLiteral("导出Excel"), [this] { exportExcel(); });
+    addButton(tools, QStringLiteral("buttonBatch"), QStringLiteral("批量检定"), [this] { batchCalibrate(); });
+    tools->addStretch(1);
 
-    connect(add, &QPushButton::clicked, this, &TJLSbFrame::addMeter);
-    connect(del, &QPushButton::clicked, this, &TJLSbFrame::deleteMeter);
-    connect(edit, &QPushButton::clicked, this, &TJLSbFrame::editMeter);
-    connect(exp, &QPushButton::clicked, this, &TJLSbFrame::exportExcel);
-    connect(batch, &QPushButton::clicked, this, &TJLSbFrame::batchCalibrate);
     connect(grid_, &DataGrid::rowDoubleClicked, this, [this](int) { editMeter(); });
 
     runner_ = [](QDialog &d) { return d.exec(); };
@@ -189,7 +201,7 @@ void TJLSbFrame::refreshDueCount()
     }
     if (dueNode_)
         dueNode_->setText(0, metering::dueNodeCaption(due));
-    showMetersDueStatus(ctx_);
+    showDueCount(ctx_, due);
 }
 
 void TJLSbFrame::addMeter()
@@ -201,9 +213,7 @@ void TJLSbFrame::addMeter()
         return;
     try {
         // The lists offer the new names and models from now on.
-        SuggestionLists &s = ctx_.data->suggestions();
-        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
-            s.reload(ctx_.data->db(), list);
+        reloadMeterSuggestions(*ctx_.data);
         // New meters join the list whatever its filter.
         model_->appendIds(form.savedIds());
     } catch (const DbError &e) {
@@ -279,23 +289,13 @@ void TJLSbFrame::batchCalibrate()
 
 void showMetersDueStatus(ShellContext &ctx)
 {
-    auto *window = qobject_cast<QMainWindow *>(ctx.mainWindow);
-    if (!window || !ctx.data)
+    if (!qobject_cast<QMainWindow *>(ctx.mainWindow) || !ctx.data)
         return;
-    int due = 0;
     try {
-        due = metering::countDueMeters(ctx.data->db(), Clock::current().today());
+        showDueCount(ctx, metering::countDueMeters(ctx.data->db(), Clock::current().today()));
     } catch (const DbError &) {
-        return;
+        // Only a count: the status bar stays as it was.
     }
-    auto *label = window->statusBar()->findChild<QLabel *>(QStringLiteral("labelMetersDue"));
-    if (!label) {
-        label = new QLabel(window->statusBar());
-        label->setObjectName(QStringLiteral("labelMetersDue"));
-        window->statusBar()->addWidget(label);
-    }
-    label->setText(due > 0 ? QStringLiteral("有 %1 台计量设备需检定").arg(due) : QString());
-    label->setVisible(due > 0);
 }
 
 namespace {
@@ -308,9 +308,7 @@ ShellStepRegistrar step(ShellStep::LoadPickLists, [](ShellContext &ctx, Progress
     if (!ctx.data)
         return;
     try {
-        SuggestionLists &s = ctx.data->suggestions();
-        for (Suggestion list : {Suggestion::MeterNames, Suggestion::MeterModels, Suggestion::CalibrationPersons})
-            s.reload(ctx.data->db(), list);
+        reloadMeterSuggestions(*ctx.data);
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }

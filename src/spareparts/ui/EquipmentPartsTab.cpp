@@ -1,6 +1,5 @@
 #include "spareparts/ui/EquipmentPartsTab.h"
 
-#include "admin/Dictionaries.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "spareparts/ui/TPjSetForm.h"
@@ -15,8 +14,6 @@
 
 using qorvel::widgets::DataGrid;
 using qorvel::widgets::addButton;
-
-using qorvel::admin::loadCustomLabels;
 
 namespace qorvel {
 
@@ -64,9 +61,9 @@ void EquipmentPartsTab::setEquipmentId(qint64 id)
 
 void EquipmentPartsTab::applyCustomLabels()
 {
-    const QStringList labels = loadCustomLabels(dm_.db());
-    grid_->setColumnCaption(QStringLiteral("pjRes1"), labels.value(9, QStringLiteral("自定义1")));
-    grid_->setColumnCaption(QStringLiteral("pjRes2"), labels.value(10, QStringLiteral("自定义2")));
+    const UserFieldCaptions captions = userFieldCaptions(dm_.db());
+    grid_->setColumnCaption(QStringLiteral("pjRes1"), captions.res1);
+    grid_->setColumnCaption(QStringLiteral("pjRes2"), captions.res2);
 }
 
 void EquipmentPartsTab::reload()

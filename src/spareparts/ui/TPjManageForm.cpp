@@ -1,6 +1,5 @@
 #include "spareparts/ui/TPjManageForm.h"
 
-#include "admin/Dictionaries.h"
 #include "app/Seams.h"
 #include "data/DataModule.h"
 #include "widgets/ShellHooks.h"
@@ -22,8 +21,6 @@ using qorvel::widgets::HintSearchBox;
 using qorvel::widgets::MenuCommandRegistrar;
 using qorvel::widgets::ShellContext;
 using qorvel::widgets::addButton;
-
-using qorvel::admin::loadCustomLabels;
 
 namespace qorvel {
 
@@ -77,9 +74,7 @@ TPjManageForm::TPjManageForm(DataModule &dm, QWidget *parent) : QDialog(parent),
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("gridParts"));
-    const QStringList labels = loadCustomLabels(dm_.db());
-    grid_->setColumns(partWindowColumns(labels.value(9, QStringLiteral("自定义1")),
-                                        labels.value(10, QStringLiteral("自定义2"))));
+    grid_->setColumns(partWindowColumns(userFieldCaptions(dm_.db())));
     grid_->setReadOnly(true);
     grid_->setModel(new BelowPlanProxy(&model_, this));
     layout->addWidget(grid_, 1);

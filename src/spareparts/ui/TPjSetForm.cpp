@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberInput.h"
 #include "widgets/Pickers.h"
 #include "text/NumberText.h"
 
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,10 +27,10 @@
 
 using qorvel::widgets::DataGrid;
 using qorvel::widgets::EnterMovesFocus;
+using qorvel::widgets::acceptNumbersOnly;
 using qorvel::widgets::pickEquipment;
 
 using qorvel::admin::LoadDictionaryList;
-using qorvel::admin::loadCustomLabels;
 
 namespace qorvel {
 
@@ -69,7 +69,6 @@ TPjSetForm::TPjSetForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
 
     auto *basic = new QWidget(tabs_);
     auto *form = new QGridLayout(basic);
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
     int row = 0, col = 0;
     for (const FieldDef &d : kFields) {
         const QString field = QString::fromLatin1(d.field);
@@ -82,7 +81,7 @@ TPjSetForm::TPjSetForm(DataModule &dm, QWidget *parent) : QDialog(parent), dm_(d
             auto *e = new QLineEdit(basic);
             e->setMaxLength(255);
             if (d.kind == FieldDef::Number)
-                e->setValidator(new QRegularExpressionValidator(number, e));
+                acceptNumbersOnly(e);
             editor = e;
             break;
         }
@@ -179,10 +178,9 @@ qint64 TPjSetForm::partId() const
 void TPjSetForm::openPart(qint64 id)
 {
     const Database &db = dm_.db();
-    // The 10th and 11th user labels caption the two user fields.
-    const QStringList labels = loadCustomLabels(db);
-    labels_.value(QStringLiteral("pjres1"))->setText(labels.value(9, QStringLiteral("自定义1")));
-    labels_.value(QStringLiteral("pjres2"))->setText(labels.value(10, QStringLiteral("自定义2")));
+    const UserFieldCaptions captions = userFieldCaptions(db);
+    labels_.value(QStringLiteral("pjres1"))->setText(captions.res1);
+    labels_.value(QStringLiteral("pjres2"))->setText(captions.res2);
     const struct {
         const char *field;
         const char *group;

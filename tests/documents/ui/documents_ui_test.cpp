@@ -2,6 +2,7 @@
 #include "documents/ui/DocumentsPanel.h"
 #include "documents/ui/TAddWdForm.h"
 #include "documents/ui/TWdForm.h"
+#include "support/ModalHelpers.h"
 #include "widgets/ShellHooks.h"
 
 #include <QApplication>
@@ -26,15 +27,10 @@ using namespace qorvel::documents;
 
 namespace {
 
+using test::child;
+
 struct DocsUi : test::DocumentsFixture {
-    template <class W>
-    static W *find(QWidget &w, const char *name)
-    {
-        W *c = w.findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    static void click(QWidget &w, const char *button) { QTest::mouseClick(find<QPushButton>(w, button), Qt::LeftButton); }
+    static void click(QWidget &w, const char *button) { QTest::mouseClick(child<QPushButton>(&w, button), Qt::LeftButton); }
     static QStringList captions(const DocumentsPanel &p)
     {
         QStringList l;
@@ -52,12 +48,12 @@ TEST_F(DocsUi, AddDialogChecksTheFileAndStoresIt)
     TAddWdForm f(t.dm());
     f.prepare(5);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("设置文档附件"));
-    EXPECT_TRUE(find<QLabel>(f, "labelNotice")->text().contains(QStringLiteral("500 kb")));
-    EXPECT_EQ(find<QDateTimeEdit>(f, "editCreatTime")->dateTime(), t.clock.now());
+    EXPECT_TRUE(child<QLabel>(&f, "labelNotice")->text().contains(QStringLiteral("500 kb")));
+    EXPECT_EQ(child<QDateTimeEdit>(&f, "editCreatTime")->dateTime(), t.clock.now());
 
     click(f, "buttonOk");
     EXPECT_EQ(last(), QStringLiteral("没有找到对应的文件！"));
-    find<QLineEdit>(f, "editFile")->setText(makeFile(QStringLiteral("big.bin"), QByteArray(kMaxDocumentBytes + 1, 'x')));
+    child<QLineEdit>(&f, "editFile")->setText(makeFile(QStringLiteral("big.bin"), QByteArray(kMaxDocumentBytes + 1, 'x')));
     click(f, "buttonOk");
     EXPECT_EQ(last(), QStringLiteral("文件过大，请压缩处理。"));
     EXPECT_EQ(documentCount(), 0);
@@ -66,9 +62,9 @@ TEST_F(DocsUi, AddDialogChecksTheFileAndStoresIt)
     const QString good = makeFile(QStringLiteral("图纸.DWG"), "drawing");
     t.files.nextNames << good;
     click(f, "buttonChoose");
-    EXPECT_EQ(find<QLineEdit>(f, "editFile")->text(), good);
-    find<QPlainTextEdit>(f, "editNote")->setPlainText(QStringLiteral("总图"));
-    find<QDateTimeEdit>(f, "editCreatTime")->setDateTime(QDateTime(QDate(2025, 5, 6), QTime(7, 8, 9)));
+    EXPECT_EQ(child<QLineEdit>(&f, "editFile")->text(), good);
+    child<QPlainTextEdit>(&f, "editNote")->setPlainText(QStringLiteral("总图"));
+    child<QDateTimeEdit>(&f, "editCreatTime")->setDateTime(QDateTime(QDate(2025, 5, 6), QTime(7, 8, 9)));
     click(f, "buttonOk");
     EXPECT_EQ(f.result(), QDialog::Accepted);
     DocumentRow row;
@@ -80,8 +76,8 @@ TEST_F(DocsUi, AddDialogChecksTheFileAndStoresIt)
 
     // Reused: the next showing starts empty.
     f.prepare(0);
-    EXPECT_TRUE(find<QLineEdit>(f, "editFile")->text().isEmpty());
-    EXPECT_TRUE(find<QPlainTextEdit>(f, "editNote")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(&f, "editFile")->text().isEmpty());
+    EXPECT_TRUE(child<QPlainTextEdit>(&f, "editNote")->toPlainText().isEmpty());
 }
 
 TEST_F(DocsUi, ManagerSearchesOpensSavesAndDeletes)
@@ -94,10 +90,10 @@ TEST_F(DocsUi, ManagerSearchesOpensSavesAndDeletes)
     DocumentsPanel &p = *w.panel();
     EXPECT_EQ(captions(p), (QStringList{"readme.txt", "pump.XLS"}));
 
-    find<QLineEdit>(w, "editSearch")->setText(QStringLiteral("pump"));
+    child<QLineEdit>(&w, "editSearch")->setText(QStringLiteral("pump"));
     click(w, "buttonSearch");
     EXPECT_EQ(captions(p), QStringList{"pump.XLS"});
-    find<QLineEdit>(w, "editSearch")->clear();
+    child<QLineEdit>(&w, "editSearch")->clear();
     click(w, "buttonSearch");
     ASSERT_EQ(p.list()->count(), 2);
 
@@ -157,7 +153,7 @@ TEST_F(DocsUi, EquipmentTabAddsThroughTheDialogAndByDropping)
     QTimer::singleShot(0, [&] {
         auto *form = qobject_cast<TAddWdForm *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
-        find<QLineEdit>(*form, "editFile")->setText(manual);
+        child<QLineEdit>(form, "editFile")->setText(manual);
         click(*form, "buttonOk");
     });
     click(p, "buttonAdd");

@@ -3,6 +3,7 @@
 #include "metering/MeterFixture.h"
 #include "metering/ui/TAddJLSbForm.h"
 #include "metering/ui/TPLJDForm.h"
+#include "support/ModalHelpers.h"
 #include "support/PageTree.h"
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
@@ -30,6 +31,8 @@ using qorvel::widgets::setEquipmentPicker;
 using namespace qorvel;
 
 namespace {
+
+using test::child;
 
 struct MeterPage : ::testing::Test {
     test::TestDb t{false};
@@ -70,12 +73,6 @@ struct MeterPage : ::testing::Test {
         return l;
     }
     int meters() { return db.scalar(QStringLiteral("SELECT count(*) FROM tb_jlsb")).toInt(); }
-    template <class T> static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
 };
 
 } // namespace

@@ -3,9 +3,8 @@
 #include "spareparts/ui/TPjSetForm.h"
 #include "spareparts/ui/TSelOnePjForm.h"
 
-#include "spareparts/SpareParts.h"
+#include "spareparts/PartsFixture.h"
 #include "support/ModalHelpers.h"
-#include "support/TestDb.h"
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
 #include "widgets/HintSearchBox.h"
@@ -35,30 +34,15 @@ namespace {
 using test::child;
 using test::whenModal;
 
-// Equipment 1..3 and an empty parts store.
-struct PartsUi : ::testing::Test {
-    test::TestDb t{false};
-    Database &db = t.db();
+// Equipment 1..3, an empty parts store and a scripted equipment picker.
+struct PartsUi : test::PartsFixture {
     QList<qint64> picks; // answers of the scripted equipment picker
     void SetUp() override
     {
-        db.exec(QStringLiteral("INSERT INTO tb_sb (id, sbName, sbbh, sydwName) VALUES "
-                               "(1, '空压机', 'SB-1', '动力部'), (2, '锅炉', 'SB-2', '锅炉房'), (3, '水泵', 'SB-3', '')"));
+        PartsFixture::SetUp();
         setEquipmentPicker([this](QWidget *, qint64) { return picks.isEmpty() ? 0 : picks.takeFirst(); });
     }
     void TearDown() override { setEquipmentPicker(nullptr); }
-    int count(const QString &sql) { return db.scalar(sql).toInt(); }
-    qint64 addPart(const QString &name, const QString &code, const QString &model, double stock, double plan)
-    {
-        SparePart p;
-        p.pjName = name;
-        p.pjBm = code;
-        p.pjxh = model;
-        p.pjkcsl = stock;
-        p.pjJhkcl = plan;
-        savePart(db, p);
-        return p.id;
-    }
     static void type(TPjSetForm &f, const char *field, const QString &text)
     {
         QWidget *w = f.fieldEditor(QString::fromLatin1(field));
