@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 
 #include "data/DataModule.h"
+#include "equipment/EquipmentList.h"
 #include "spareparts/PartEditor.h"
 #include "spareparts/SpareParts.h"
 #include "text/NumberText.h"
@@ -62,7 +63,7 @@ int runLinkCommand(const QStringList &argList, QTextStream &out, QTextStream &er
             err << "配件不存在: " << partId << "\n";
             return BadInput;
         }
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM tb_sb WHERE id = ?"), {equipmentId}).toInt() == 0) {
+        if (!equipment::equipmentExists(db, equipmentId)) {
             err << "设备不存在: " << equipmentId << "\n";
             return BadInput;
         }

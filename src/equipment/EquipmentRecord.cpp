@@ -4,9 +4,8 @@
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
-#include "documents/Documents.h"
 #include "equipment/Depreciation.h"
-#include "spareparts/SpareParts.h"
+#include "equipment/EquipmentList.h"
 #include "text/Pinyin.h"
 
 #include <QLocale>
@@ -353,14 +352,10 @@ void EquipmentRecord::discardNew()
     if (mode_ != Mode::New || id_ == 0)
         return;
     Database &db = dm_.db();
-    if (db.scalar(QStringLiteral("SELECT 1 FROM tb_sb WHERE id=?"), {id_}).isValid())
+    if (equipmentExists(db, id_))
         return;
     ScopedTransaction tx(db);
-    spareparts::removeEquipmentLinks(db, id_);
-    db.exec(QStringLiteral("DELETE FROM tb_sbdb WHERE sbid=?"), {id_});
-    documents::deleteEquipmentDocuments(db, id_);
-    db.exec(QStringLiteral("DELETE FROM tb_WxPj WHERE wxid IN (SELECT id FROM tb_wx WHERE sbid=?)"), {id_});
-    db.exec(QStringLiteral("DELETE FROM tb_wx WHERE sbid=?"), {id_});
+    deleteEquipmentAttachments(db, id_);
     tx.commit();
 }
 
