@@ -218,15 +218,6 @@ void deleteTemplate(Database &db, qint64 id)
     tx.commit();
 }
 
-QList<qint64> allEquipmentIds(const Database &db)
-{
-    QList<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_sb ORDER BY id"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return ids;
-}
-
 QList<QVariantMap> equipmentRecords(const Database &db, const QList<qint64> &ids, const QStringList &fields)
 {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
