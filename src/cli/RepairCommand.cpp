@@ -86,18 +86,17 @@ int runRepairList(const QStringList &argList, QTextStream &out, QTextStream &err
                 out << r.record.id << "\n";
             return Ok;
         }
-        out << "id\tsbid\tsbName\tsbbh\tsxsj\txfsj\tsqr\tpzr\twxjb\twxend\twxry\twxfy\twtyy\n";
+        QList<QStringList> lines{{"id", "sbid", "sbName", "sbbh", "sxsj", "xfsj", "sqr", "pzr", "wxjb", "wxend", "wxry",
+                                  "wxfy", "wtyy"}};
         for (const RepairListModel::Row &r : rows) {
             const RepairRecord &w = r.record;
-            QStringList cells{QString::number(w.id), QString::number(w.sbid), r.equipment.sbName,
-                              r.equipment.sbbh, w.field(QStringLiteral("sxsj")).toString(),
-                              w.field(QStringLiteral("xfsj")).toString(), w.sqr, w.pzr, w.wxjb,
-                              stateText(w.wxend), w.wxry,
-                              w.wxfy ? text::formatNumber(*w.wxfy) : QString(), w.wtyy};
-            for (QString &c : cells)
-                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out << cells.join(QLatin1Char('\t')) << "\n";
+            lines << QStringList{QString::number(w.id), QString::number(w.sbid), r.equipment.sbName,
+                                 r.equipment.sbbh, w.field(QStringLiteral("sxsj")).toString(),
+                                 w.field(QStringLiteral("xfsj")).toString(), w.sqr, w.pzr, w.wxjb,
+                                 stateText(w.wxend), w.wxry,
+                                 w.wxfy ? text::formatNumber(*w.wxfy) : QString(), w.wtyy};
         }
+        printTable(out, lines);
         return Ok;
     });
 }
