@@ -123,14 +123,9 @@ EquipmentRecord::FieldKind EquipmentRecord::fieldKind(const QString &field) cons
     if (dates.contains(field, Qt::CaseInsensitive))
         return FieldKind::Date;
     const int i = row_.indexOf(field);
-    if (i < 0)
+    if (i < 0 || !isNumericColumn(row_.field(i)))
         return FieldKind::Text;
-    const int t = row_.field(i).metaType().id();
-    if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong)
-        return FieldKind::Integer;
-    if (t == QMetaType::Double)
-        return FieldKind::Number;
-    return FieldKind::Text;
+    return row_.field(i).metaType().id() == QMetaType::Double ? FieldKind::Number : FieldKind::Integer;
 }
 
 bool EquipmentRecord::parseValue(const QString &field, const QString &text, QVariant *value, QString *error) const
