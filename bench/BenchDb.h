@@ -64,13 +64,27 @@ inline double timeMs(const std::function<void()> &f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Runs f several times and prints the median and the slowest time.
-inline void report(const char *what, const std::function<void()> &f, int runs = 7)
+// Milliseconds of each of several runs of f, fastest first.
+inline QList<double> sortedTimesMs(const std::function<void()> &f, int runs)
 {
     QList<double> ms;
     for (int i = 0; i < runs; ++i)
         ms << timeMs(f);
     std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+// Median of several runs of f, in milliseconds.
+inline double medianMs(const std::function<void()> &f, int runs)
+{
+    const QList<double> ms = sortedTimesMs(f, runs);
+    return ms[ms.size() / 2];
+}
+
+// Runs f several times and prints the median and the slowest time.
+inline void report(const char *what, const std::function<void()> &f, int runs = 7)
+{
+    const QList<double> ms = sortedTimesMs(f, runs);
     std::printf("%-58s median %8.2f ms   max %8.2f ms\n", what, ms[ms.size() / 2], ms.last());
 }
 

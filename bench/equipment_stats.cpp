@@ -18,25 +18,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace qorvel;
 using namespace qorvel::equipment;
-
-namespace {
-
-// Median of several runs, in milliseconds.
-double medianMs(const std::function<void()> &f, int runs)
-{
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i)
-        ms << bench::timeMs(f);
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-} // namespace
+using bench::medianMs;
 
 int main(int argc, char **argv)
 {

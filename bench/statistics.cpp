@@ -5,6 +5,7 @@
 // and with a few grouped statements, side by side, and checked to be equal.
 //
 //   bench_statistics [--departments N] [--years N] [--runs N] [--db FILE]
+#include "BenchDb.h"
 #include "data/DataModule.h"
 #include "data/DemoData.h"
 #include "energy/Statistics.h"
@@ -25,15 +26,7 @@ namespace {
 
 double medianSeconds(int runs, const std::function<void()> &f)
 {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed() / 1e9);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return bench::medianMs(f, runs) / 1e3;
 }
 
 bool sameGrid(const office::FormGrid &a, const office::FormGrid &b)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qorvel::cli {
 
@@ -59,6 +60,17 @@ bool parseId(const QString &text, qint64 *id, bool allowZero)
     bool ok = false;
     *id = text.toLongLong(&ok);
     return ok && (*id > 0 || (allowZero && *id == 0));
+}
+
+bool parseRowRange(const QString &text, int *from, int *to)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,7})-(\\d{1,7})$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    *from = m.captured(1).toInt();
+    *to = m.captured(2).toInt();
+    return true;
 }
 
 bool Args::positional(qsizetype min, qsizetype max, const QString &usage, QTextStream &err, QStringList *pos) const

@@ -49,6 +49,9 @@ int withDatabase(const QString &file, QTextStream &err, const std::function<int(
 // A record id argument: a whole number above 0 (0 too when allowZero).
 bool parseId(const QString &text, qint64 *id, bool allowZero = false);
 
+// A row range argument "FROM-TO" (digits, e.g. "2-100"); false when malformed.
+bool parseRowRange(const QString &text, int *from, int *to);
+
 // The exit code of a database maintenance job: BadInput for a file that is
 // not usable, Failed when the job could not be done (in use, disk, rights).
 int exitCodeOf(const dbmaint::Outcome &o);

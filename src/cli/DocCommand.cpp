@@ -4,6 +4,7 @@
 
 #include "data/DataModule.h"
 #include "documents/Documents.h"
+#include "equipment/EquipmentList.h"
 
 #include <QDir>
 
@@ -46,8 +47,7 @@ int runAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
     if (!args.positional(2, 2, usage, err, &pos) || !equipmentArgument(hasEquipment, equipment, &equipmentId, err))
         return BadInput;
     return withDatabase(pos[0], err, [&](DataModule &dm) -> int {
-        if (equipmentId != 0
-            && !dm.db().scalar(QStringLiteral("SELECT count(*) FROM tb_sb WHERE id=?"), {equipmentId}).toInt()) {
+        if (equipmentId != 0 && !equipment::equipmentExists(dm.db(), equipmentId)) {
             err << "设备不存在: " << equipmentId << "\n";
             return BadInput;
         }

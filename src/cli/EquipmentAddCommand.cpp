@@ -23,13 +23,9 @@ static int runEquipmentAdd(const QStringList &argList, QTextStream &out, QTextSt
         return BadInput;
     const QString dbFile = pos.takeFirst();
     qint64 deptId = 0;
-    if (hasDept) {
-        bool ok = false;
-        deptId = dept.toLongLong(&ok);
-        if (!ok || deptId <= 0) {
-            err << "部门编号无效: " << dept << "\n";
-            return BadInput;
-        }
+    if (hasDept && !parseId(dept, &deptId)) {
+        err << "部门编号无效: " << dept << "\n";
+        return BadInput;
     }
     for (const QString &a : pos)
         if (a.indexOf(QLatin1Char('=')) <= 0) {

@@ -4,7 +4,6 @@
 #include "cli/EquipmentSelection.h"
 
 #include "data/DataModule.h"
-#include "data/DataRoutines.h"
 #include "equipment/EquipmentList.h"
 
 namespace qorvel::cli {
@@ -56,7 +55,7 @@ int runDelete(const QStringList &argList, QTextStream &out, QTextStream &err)
         return BadInput;
     }
     return withDatabase(pos.first(), err, [&](DataModule &dm) -> int {
-        if (data::CountOf(dm.db(), QStringLiteral("tb_sb"), QStringLiteral("id"), QStringLiteral("id=?"), {id}) == 0) {
+        if (!equipment::equipmentExists(dm.db(), id)) {
             err << "设备不存在: " << id << "\n";
             return BadInput;
         }

@@ -135,19 +135,19 @@ bool selectionFilter(const Database &db, const EquipmentSelection &sel, SqlCondi
 {
     equipment::EquipmentNode node = sel.node;
     equipment::EquipmentSearch s = sel.search;
-    for (qint64 id : {sel.departmentId, s.departmentId}) {
+    // The path code of a chosen department (id 0: none chosen).
+    const auto codeOf = [&](qint64 id, QString *code) {
         if (id == 0)
-            continue;
-        const QString code = equipment::departmentCode(db, id);
-        if (code.isEmpty()) {
+            return true;
+        *code = equipment::departmentCode(db, id);
+        if (code->isEmpty()) {
             err << "单位不存在: " << id << "\n";
             return false;
         }
-        if (id == sel.departmentId)
-            node.dwIndex = code;
-        else
-            s.departmentCode = code;
-    }
+        return true;
+    };
+    if (!codeOf(sel.departmentId, &node.dwIndex) || !codeOf(s.departmentId, &s.departmentCode))
+        return false;
     if (sel.quickSearch)
         *filter = equipment::quickSearchFilter(sel.searchText);
     else if (sel.criteria)

@@ -7,7 +7,6 @@
 #include "office/SheetReader.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace qorvel::cli {
 
@@ -23,18 +22,7 @@ QString escaped(QString s)
     return s;
 }
 
-// "2-100" (rows) or "A-K" (columns); false when malformed.
-bool parseRows(const QString &text, int *from, int *to)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,7})-(\\d{1,7})$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return false;
-    *from = m.captured(1).toInt();
-    *to = m.captured(2).toInt();
-    return true;
-}
-
+// "A-K"; false when malformed.
 bool parseColumns(const QString &text, int *from, int *to)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char('-'));
@@ -56,7 +44,7 @@ bool takeSheetArgs(Args &args, SheetArgs *s, QTextStream &err)
 {
     QString rows, columns;
     s->hasSheet = args.take(QStringLiteral("--sheet"), &s->sheet);
-    if (args.take(QStringLiteral("--rows"), &rows) && !parseRows(rows, &s->block.firstRow, &s->block.lastRow)) {
+    if (args.take(QStringLiteral("--rows"), &rows) && !parseRowRange(rows.trimmed(), &s->block.firstRow, &s->block.lastRow)) {
         err << "--rows 应为 起始行-结束行: " << rows << "\n";
         return false;
     }

@@ -70,16 +70,30 @@ std::optional<int> prepareRun(const QStringList &argList, const QString &usage, 
     return std::nullopt;
 }
 
+// prepareRun, then what on the prepared run; a DbError is a failure.
+int withSelectionRun(const QStringList &argList, const QString &usage,
+                     const std::function<QString(const QString &)> &path,
+                     const std::function<QString(const QString &)> &defaultPath, QTextStream &err,
+                     const std::function<int(SelectionRun &)> &what)
+{
+    try {
+        SelectionRun run;
+        if (const auto code = prepareRun(argList, usage, &run, path, defaultPath, err))
+            return *code;
+        return what(run);
+    } catch (const DbError &e) {
+        err << e.message() << "\n";
+        return Failed;
+    }
+}
+
 int runLabels(const QStringList &argList, QTextStream &out, QTextStream &err)
 {
     const QString usage = QStringLiteral("用法: qorvel-cli labels DB --out FILE.docx [--template FILE.docx] [SELECTION]\n"
                                          "  每台所选设备一张标签（按 id 顺序），每页两张；不提问。\n") +
                           QString::fromUtf8(kSelectionUsage);
-    try {
-        SelectionRun run;
-        if (const auto code = prepareRun(argList, usage, &run, equipment::labelTemplatePath,
-                                         equipment::defaultLabelTemplatePath, err))
-            return *code;
+    return withSelectionRun(argList, usage, equipment::labelTemplatePath, equipment::defaultLabelTemplatePath, err,
+                            [&](SelectionRun &run) -> int {
         const equipment::LabelOutcome done =
             equipment::makeLabels(run.dm.db(), equipment::equipmentIds(run.dm.db(), run.filter), run.templateFile,
                                   run.outFile, [](const QString &) { return true; });
@@ -96,10 +110,7 @@ int runLabels(const QStringList &argList, QTextStream &out, QTextStream &err)
         }
         err << done.error << "\n";
         return Failed;
-    } catch (const DbError &e) {
-        err << e.message() << "\n";
-        return Failed;
-    }
+    });
 }
 
 int runPrint(const QStringList &argList, QTextStream &out, QTextStream &err)
@@ -107,11 +118,8 @@ int runPrint(const QStringList &argList, QTextStream &out, QTextStream &err)
     const QString usage = QStringLiteral("用法: qorvel-cli equipment print DB --out FILE.pdf [--template FILE.html] [SELECTION]\n"
                                          "  按设备清单模板把所选设备（按 id 顺序）输出为 PDF。\n") +
                           QString::fromUtf8(kSelectionUsage);
-    try {
-        SelectionRun run;
-        if (const auto code = prepareRun(argList, usage, &run, equipment::listTemplatePath,
-                                         equipment::defaultListTemplatePath, err))
-            return *code;
+    return withSelectionRun(argList, usage, equipment::listTemplatePath, equipment::defaultListTemplatePath, err,
+                            [&](SelectionRun &run) -> int {
         QString error;
         const auto list = equipment::printedEquipmentList(run.dm.db(), run.filter, run.templateFile, &error);
         if (!list) {
@@ -124,10 +132,7 @@ int runPrint(const QStringList &argList, QTextStream &out, QTextStream &err)
         }
         out << run.outFile << "\t" << list->rows << "\n";
         return Ok;
-    } catch (const DbError &e) {
-        err << e.message() << "\n";
-        return Failed;
-    }
+    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 
 #include "data/DataModule.h"
+#include "equipment/EquipmentList.h"
 #include "spareparts/PartEditor.h"
 #include "spareparts/SpareParts.h"
 #include "text/NumberText.h"
@@ -62,7 +63,7 @@ int runLinkCommand(const QStringList &argList, QTextStream &out, QTextStream &er
             err << "配件不存在: " << partId << "\n";
             return BadInput;
         }
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM tb_sb WHERE id = ?"), {equipmentId}).toInt() == 0) {
+        if (!equipment::equipmentExists(db, equipmentId)) {
             err << "设备不存在: " << equipmentId << "\n";
             return BadInput;
         }
@@ -100,16 +101,13 @@ int runPartList(const QStringList &argList, QTextStream &out, QTextStream &err)
                 out << p.id << "\n";
             return Ok;
         }
-        out << "id\tpjName\tpjBm\tpjxh\tpjtype\tpjdw\tpjdj\tpjkcsl\tpjJhkcl\tsccs\tpjWz\n";
-        for (const SparePart &p : parts) {
-            const QStringList cells{QString::number(p.id), p.pjName, p.pjBm, p.pjxh, p.pjtype,
-                                    p.pjdw, text::formatNumber(p.pjdj), text::formatNumber(p.pjkcsl), text::formatNumber(p.pjJhkcl),
-                                    p.sccs, p.pjWz};
-            QStringList clean;
-            for (QString c : cells)
-                clean << c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out << clean.join(QLatin1Char('\t')) << "\n";
-        }
+        QList<QStringList> lines{{"id", "pjName", "pjBm", "pjxh", "pjtype", "pjdw", "pjdj", "pjkcsl", "pjJhkcl",
+                                  "sccs", "pjWz"}};
+        for (const SparePart &p : parts)
+            lines << QStringList{QString::number(p.id), p.pjName, p.pjBm, p.pjxh, p.pjtype,
+                                 p.pjdw, text::formatNumber(p.pjdj), text::formatNumber(p.pjkcsl), text::formatNumber(p.pjJhkcl),
+                                 p.sccs, p.pjWz};
+        printTable(out, lines);
         return Ok;
     });
 }

@@ -40,12 +40,12 @@ int runRepairAdd(const QStringList &argList, QTextStream &out, QTextStream &err)
                          QStringLiteral("未知字段（应为 tb_wx 的列名=值）"),
                          QStringLiteral("值无效（日期为 yyyy-MM-dd，wxend 为 0 或 1，wxfy 为数字）"), err))
         return BadInput;
-    bool ok = false;
-    const qint64 equipmentId = equipment.toLongLong(&ok);
+    qint64 equipmentId = 0;
+    const bool validId = parseId(equipment, &equipmentId);
     return withDatabase(dbFile, err, [&](DataModule &dm) -> int {
         RecordSet set;
         RepairEditor editor(dm.db(), nullptr, set, RepairEditor::Mode::Add);
-        if (!ok || equipmentId <= 0 || !editor.setEquipment(equipmentId)) {
+        if (!validId || !editor.setEquipment(equipmentId)) {
             err << kNoEquipmentMessage << "\n";
             return BadInput;
         }
@@ -71,12 +71,8 @@ int runRepairList(const QStringList &argList, QTextStream &out, QTextStream &err
     const bool done = args.takeFlag(QStringLiteral("--done"));
     const bool idsOnly = args.takeFlag(QStringLiteral("--ids"));
     const QStringList pos = args.positional();
-    bool ok = true;
-    if (hasEquipment) {
-        filter.equipmentId = equipment.toLongLong(&ok);
-        ok = ok && filter.equipmentId > 0;
-    }
-    if (!args.leftoverOption().isEmpty() || pos.size() != 1 || !ok || (open && done)
+    if (!args.leftoverOption().isEmpty() || pos.size() != 1
+        || (hasEquipment && !parseId(equipment, &filter.equipmentId)) || (open && done)
         || (hasFrom && !parseDate(from, &filter.from)) || (hasTo && !parseDate(to, &filter.to))) {
         err << usage;
         return BadInput;
@@ -90,18 +86,17 @@ int runRepairList(const QStringList &argList, QTextStream &out, QTextStream &err
                 out << r.record.id << "\n";
             return Ok;
         }
-        out << "id\tsbid\tsbName\tsbbh\tsxsj\txfsj\tsqr\tpzr\twxjb\twxend\twxry\twxfy\twtyy\n";
+        QList<QStringList> lines{{"id", "sbid", "sbName", "sbbh", "sxsj", "xfsj", "sqr", "pzr", "wxjb", "wxend", "wxry",
+                                  "wxfy", "wtyy"}};
         for (const RepairListModel::Row &r : rows) {
             const RepairRecord &w = r.record;
-            QStringList cells{QString::number(w.id), QString::number(w.sbid), r.equipment.sbName,
-                              r.equipment.sbbh, w.field(QStringLiteral("sxsj")).toString(),
-                              w.field(QStringLiteral("xfsj")).toString(), w.sqr, w.pzr, w.wxjb,
-                              stateText(w.wxend), w.wxry,
-                              w.wxfy ? text::formatNumber(*w.wxfy) : QString(), w.wtyy};
-            for (QString &c : cells)
-                c.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            out << cells.join(QLatin1Char('\t')) << "\n";
+            lines << QStringList{QString::number(w.id), QString::number(w.sbid), r.equipment.sbName,
+                                 r.equipment.sbbh, w.field(QStringLiteral("sxsj")).toString(),
+                                 w.field(QStringLiteral("xfsj")).toString(), w.sqr, w.pzr, w.wxjb,
+                                 stateText(w.wxend), w.wxry,
+                                 w.wxfy ? text::formatNumber(*w.wxfy) : QString(), w.wtyy};
         }
+        printTable(out, lines);
         return Ok;
     });
 }

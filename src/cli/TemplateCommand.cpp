@@ -30,15 +30,9 @@ static int runTemplateAdd(const QStringList &argList, QTextStream &out, QTextStr
     const QString ext = QFileInfo(form.path).suffix().toLower();
     form.type = ext.startsWith(QLatin1String("xls")) ? equipment::ExcelTemplate : equipment::WordTemplate;
     form.oneRecord = !many;
-    if (many) {
-        static const QRegularExpression range(QStringLiteral("^(\\d{1,7})-(\\d{1,7})$"));
-        const auto m = range.match(rows);
-        if (!m.hasMatch()) {
-            err << "--rows 应为 起始行-结束行: " << rows << "\n";
-            return BadInput;
-        }
-        form.firstRow = m.captured(1).toInt();
-        form.lastRow = m.captured(2).toInt();
+    if (many && !parseRowRange(rows, &form.firstRow, &form.lastRow)) {
+        err << "--rows 应为 起始行-结束行: " << rows << "\n";
+        return BadInput;
     }
     static const QRegularExpression place(QStringLiteral("^(\\d{0,7}),(\\d{1,7})$"));
     for (const QString &a : pos) {

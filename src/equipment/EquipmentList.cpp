@@ -2,6 +2,8 @@
 
 #include "data/DataRoutines.h"
 #include "data/Database.h"
+#include "documents/Documents.h"
+#include "spareparts/SpareParts.h"
 
 #include <QSqlQuery>
 
@@ -177,18 +179,28 @@ const QList<QPair<QString, QString>> &columnItemKeys()
     return items;
 }
 
-void deleteEquipment(const Database &db, qint64 id)
+void deleteEquipmentAttachments(Database &db, qint64 id)
 {
-    ScopedTransaction tx(db);
-    db.exec(QStringLiteral("DELETE FROM tb_sbpj WHERE sbid=?"), {id});
+    spareparts::removeEquipmentLinks(db, id);
     db.exec(QStringLiteral("DELETE FROM tb_sbdb WHERE sbid=?"), {id});
-    db.exec(QStringLiteral("DELETE FROM tb_File WHERE sbid=?"), {id});
+    documents::deleteEquipmentDocuments(db, id);
     db.exec(QStringLiteral("DELETE FROM tb_WxPj WHERE wxid IN (SELECT id FROM tb_wx WHERE sbid=?)"), {id});
     db.exec(QStringLiteral("DELETE FROM tb_wx WHERE sbid=?"), {id});
+}
+
+void deleteEquipment(Database &db, qint64 id)
+{
+    ScopedTransaction tx(db);
+    deleteEquipmentAttachments(db, id);
     db.exec(QStringLiteral("DELETE FROM tb_wxjh WHERE sbid=?"), {id});
     db.exec(QStringLiteral("UPDATE tb_jlsb SET jldxid=0 WHERE jldxid=?"), {id});
     db.exec(QStringLiteral("DELETE FROM tb_sb WHERE id=?"), {id});
     tx.commit();
+}
+
+bool equipmentExists(const Database &db, qint64 id)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM tb_sb WHERE id=?"), {id}).isValid();
 }
 
 QString departmentCode(const Database &db, qint64 departmentId)

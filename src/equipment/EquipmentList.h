@@ -85,7 +85,13 @@ const QList<QPair<QString, QString>> &columnItemKeys();
 // maintenance records with their used parts, maintenance plans, and the row;
 // a meter that measured it keeps its text but no longer points at the id
 // (the next new equipment may get the same id). Throws DbError.
-void deleteEquipment(const Database &db, qint64 id);
+void deleteEquipment(Database &db, qint64 id);
+// What may hang on an equipment id before its row is ever saved: its spare
+// part links, transfers, documents and maintenance records with their used
+// parts. Deleted in the caller's transaction; the tb_sb row is not touched.
+void deleteEquipmentAttachments(Database &db, qint64 id);
+// Whether a tb_sb row has the id.
+bool equipmentExists(const Database &db, qint64 id);
 
 // The path code of a department ("" when it does not exist).
 QString departmentCode(const Database &db, qint64 departmentId);

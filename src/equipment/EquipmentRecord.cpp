@@ -4,9 +4,8 @@
 #include "data/DataModule.h"
 #include "data/DataRoutines.h"
 #include "data/Database.h"
-#include "documents/Documents.h"
 #include "equipment/Depreciation.h"
-#include "spareparts/SpareParts.h"
+#include "equipment/EquipmentList.h"
 #include "text/Pinyin.h"
 
 #include <QLocale>
@@ -124,14 +123,9 @@ EquipmentRecord::FieldKind EquipmentRecord::fieldKind(const QString &field) cons
     if (dates.contains(field, Qt::CaseInsensitive))
         return FieldKind::Date;
     const int i = row_.indexOf(field);
-    if (i < 0)
+    if (i < 0 || !isNumericColumn(row_.field(i)))
         return FieldKind::Text;
-    const int t = row_.field(i).metaType().id();
-    if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong)
-        return FieldKind::Integer;
-    if (t == QMetaType::Double)
-        return FieldKind::Number;
-    return FieldKind::Text;
+    return row_.field(i).metaType().id() == QMetaType::Double ? FieldKind::Number : FieldKind::Integer;
 }
 
 bool EquipmentRecord::parseValue(const QString &field, const QString &text, QVariant *value, QString *error) const
@@ -353,14 +347,10 @@ void EquipmentRecord::discardNew()
     if (mode_ != Mode::New || id_ == 0)
         return;
     Database &db = dm_.db();
-    if (db.scalar(QStringLiteral("SELECT 1 FROM tb_sb WHERE id=?"), {id_}).isValid())
+    if (equipmentExists(db, id_))
         return;
     ScopedTransaction tx(db);
-    spareparts::removeEquipmentLinks(db, id_);
-    db.exec(QStringLiteral("DELETE FROM tb_sbdb WHERE sbid=?"), {id_});
-    documents::deleteEquipmentDocuments(db, id_);
-    db.exec(QStringLiteral("DELETE FROM tb_WxPj WHERE wxid IN (SELECT id FROM tb_wx WHERE sbid=?)"), {id_});
-    db.exec(QStringLiteral("DELETE FROM tb_wx WHERE sbid=?"), {id_});
+    deleteEquipmentAttachments(db, id_);
     tx.commit();
 }
 

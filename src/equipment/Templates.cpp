@@ -30,6 +30,22 @@ int placeNumber(const QString &text)
     return digits.match(t).hasMatch() ? t.toInt() : 0;
 }
 
+// The columns of a tb_model row that templateRow reads, in its order.
+constexpr QLatin1String kTemplateColumns("id, mName, mType, oneline, hmin, hmax");
+
+// A tb_model row of kTemplateColumns, without its bytes and placements.
+OutputTemplate templateRow(const QSqlQuery &q)
+{
+    OutputTemplate t;
+    t.id = q.value(0).toLongLong();
+    t.name = q.value(1).toString();
+    t.type = q.value(2).toInt();
+    t.oneRecord = q.value(3).toInt() != 0;
+    t.firstRow = q.value(4).toInt();
+    t.lastRow = q.value(5).toInt();
+    return t;
+}
+
 } // namespace
 
 const QList<TemplateField> &templateFields()
@@ -140,37 +156,22 @@ qint64 saveTemplate(Database &db, qint64 id, const TemplateForm &form, QString *
 QList<OutputTemplate> listTemplates(const Database &db, int type)
 {
     QList<OutputTemplate> list;
-    QSqlQuery q = type == 0 ? db.exec(QStringLiteral("SELECT id, mName, mType, oneline, hmin, hmax FROM tb_model "
-                                                     "ORDER BY id"))
-                            : db.exec(QStringLiteral("SELECT id, mName, mType, oneline, hmin, hmax FROM tb_model "
-                                                     "WHERE mType=? ORDER BY id"),
+    QSqlQuery q = type == 0 ? db.exec(QStringLiteral("SELECT %1 FROM tb_model ORDER BY id").arg(kTemplateColumns))
+                            : db.exec(QStringLiteral("SELECT %1 FROM tb_model WHERE mType=? ORDER BY id")
+                                          .arg(kTemplateColumns),
                                       {type});
-    while (q.next()) {
-        OutputTemplate t;
-        t.id = q.value(0).toLongLong();
-        t.name = q.value(1).toString();
-        t.type = q.value(2).toInt();
-        t.oneRecord = q.value(3).toInt() != 0;
-        t.firstRow = q.value(4).toInt();
-        t.lastRow = q.value(5).toInt();
-        list << t;
-    }
+    while (q.next())
+        list << templateRow(q);
     return list;
 }
 
 std::optional<OutputTemplate> loadTemplate(const Database &db, qint64 id)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id, mName, mType, oneline, hmin, hmax, Binfile FROM tb_model WHERE id=?"),
-                          {id});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1, Binfile FROM tb_model WHERE id=?").arg(kTemplateColumns), {id});
     if (!q.next())
         return std::nullopt;
-    OutputTemplate t;
-    t.id = q.value(0).toLongLong();
-    t.name = q.value(1).toString();
-    t.type = q.value(2).toInt();
-    t.oneRecord = q.value(3).toInt() != 0;
-    t.firstRow = q.value(4).toInt();
-    t.lastRow = q.value(5).toInt();
+    OutputTemplate t = templateRow(q);
     t.bytes = q.value(6).toByteArray();
     QSqlQuery items = db.exec(
         QStringLiteral("SELECT ord, h, v, \"desc\", fName FROM tb_mitem WHERE mid=? ORDER BY ord, id"), {id});
@@ -216,15 +217,6 @@ void deleteTemplate(Database &db, qint64 id)
     db.exec(QStringLiteral("DELETE FROM tb_mitem WHERE mid=?"), {id});
     db.exec(QStringLiteral("DELETE FROM tb_model WHERE id=?"), {id});
     tx.commit();
-}
-
-QList<qint64> allEquipmentIds(const Database &db)
-{
-    QList<qint64> ids;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT id FROM tb_sb ORDER BY id"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return ids;
 }
 
 QList<QVariantMap> equipmentRecords(const Database &db, const QList<qint64> &ids, const QStringList &fields)

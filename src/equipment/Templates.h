@@ -80,8 +80,6 @@ std::optional<OutputTemplate> loadTemplate(const Database &db, qint64 id);
 std::optional<TemplateForm> templateFormFor(const Database &db, qint64 id, const QString &folder, QString *error = nullptr);
 void deleteTemplate(Database &db, qint64 id);
 
-// Every equipment id, in id order.
-QList<qint64> allEquipmentIds(const Database &db);
 // The fields of the listed equipment, in the order of ids (missing ids
 // skipped), keyed by the lower-case field name; fields empty: the 24 fields
 // of the template dialog.

@@ -1,5 +1,6 @@
 #include "equipment/Templates.h"
 
+#include "equipment/EquipmentList.h"
 #include "office/XlsxExport.h"
 #include "office/ZipArchive.h"
 #include "support/TestDb.h"
@@ -195,7 +196,7 @@ TEST_F(Templates, ManyRecordsFillTheirRowsUpToTheLastOne)
         addEquipment(n);
         const QString out = t.folder() + QStringLiteral("out%1.xlsx").arg(n);
         QString error;
-        ASSERT_TRUE(fillTemplate(*tmpl, equipmentRecords(db, allEquipmentIds(db)), out, &error)) << error.toStdString();
+        ASSERT_TRUE(fillTemplate(*tmpl, equipmentRecords(db, equipmentIds(db, {})), out, &error)) << error.toStdString();
         test::XlsxSheet sheet;
         ASSERT_TRUE(test::readXlsx(out, &sheet));
         EXPECT_EQ(sheet.text(0, 0), QStringLiteral("名称")); // the template's own cells stay
