@@ -311,6 +311,16 @@ void savePeriodRanges(const Database &db, const QString &group, const QList<Peri
     });
 }
 
+void saveStatRangeGroups(const Database &db, const StatRangeGroups &groups)
+{
+    ScopedTransaction tx(db);
+    for (const auto &[group, rows] : groups.numeric)
+        saveNumericRanges(db, group, rows);
+    for (const auto &[group, rows] : groups.periods)
+        savePeriodRanges(db, group, rows);
+    tx.commit();
+}
+
 QList<StatCategory> statCategories(const Database &db, int dimension, bool asRows, QDate today)
 {
     QList<StatCategory> out;

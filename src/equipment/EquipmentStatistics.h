@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace qorvel {
 class Database;
 class Progress;
@@ -71,6 +73,14 @@ QString checkPeriodRanges(const QList<PeriodRange> &rows);
 // in one transaction. Missing rows are stored empty. Throws DbError.
 void saveNumericRanges(const Database &db, const QString &group, const QList<NumericRange> &rows);
 void savePeriodRanges(const Database &db, const QString &group, const QList<PeriodRange> &rows);
+// Several groups stored together, in one transaction: either every group is
+// stored or none (the statistics settings dialog saves its four tabs so).
+// Throws DbError.
+struct StatRangeGroups {
+    QList<std::pair<QString, QList<NumericRange>>> numeric;
+    QList<std::pair<QString, QList<PeriodRange>>> periods;
+};
+void saveStatRangeGroups(const Database &db, const StatRangeGroups &groups);
 
 // The condition of a category on its dimension's field, in a form the
 // grouped count can also test in the program on a stored value. The SQL

@@ -12,6 +12,7 @@
 #include "maintenance/ui/EquipmentRepairsTab.h"
 #include "office/GridText.h"
 #include "spareparts/ui/EquipmentPartsTab.h"
+#include "widgets/NumberInput.h"
 #include "widgets/DepartmentField.h"
 #include "widgets/EnterMovesFocus.h"
 #include "text/NumberText.h"
@@ -88,10 +89,9 @@ TSbForm::TSbForm(DataModule &dm, QWidget *parent)
     ui_->setupUi(this);
     EnterMovesFocus::install(this);
 
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
     static const QRegularExpression whole(QStringLiteral("^[0-9]*$"));
     for (QLineEdit *e : {ui_->editPower, ui_->editCost, ui_->editResidual})
-        e->setValidator(new QRegularExpressionValidator(number, e));
+        widgets::acceptNumbersOnly(e);
     ui_->editYears->setValidator(new QRegularExpressionValidator(whole, ui_->editYears));
     ui_->comboMethod->addItems(equipment::depreciationMethodNames());
     for (QDateEdit *d : {ui_->dateBought, ui_->dateResDt1, ui_->dateResDt2, ui_->dateResDt3}) {

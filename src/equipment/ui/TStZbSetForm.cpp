@@ -210,14 +210,14 @@ void TStZbSetForm::accept()
         }
     }
     try {
-        ScopedTransaction tx(db_);
+        equipment::StatRangeGroups groups;
         for (int tab = 0; tab < 4; ++tab) {
             if (tab % 2 == 0)
-                equipment::saveNumericRanges(db_, groupOf(tab), numericRows(tab));
+                groups.numeric.append({groupOf(tab), numericRows(tab)});
             else
-                equipment::savePeriodRanges(db_, groupOf(tab), periodRows(tab));
+                groups.periods.append({groupOf(tab), periodRows(tab)});
         }
-        tx.commit();
+        equipment::saveStatRangeGroups(db_, groups);
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
         return;
