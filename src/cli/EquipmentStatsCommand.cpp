@@ -65,7 +65,7 @@ int runStats(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     DataModule dm;
     if (!openDatabase(pos.first(), dm, err))
-        return Failed;
+        return BadInput;
     try {
         SqlCondition filter;
         if (!selectionFilter(dm.db(), selection, &filter, err))

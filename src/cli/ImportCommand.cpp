@@ -178,7 +178,7 @@ int runImport(const QStringList &argList, QTextStream &out, QTextStream &err)
     }
     DataModule dm;
     if (!openDatabase(dbFile, dm, err))
-        return Failed;
+        return BadInput;
     const equipment::ImportResult r = equipment::importEquipment(dm.db(), sheet, s.block, mapping);
     if (!r.ok) {
         err << r.error << "\n";

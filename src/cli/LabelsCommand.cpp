@@ -58,7 +58,7 @@ std::optional<int> prepareRun(const QStringList &argList, const QString &usage, 
         return BadInput;
     }
     if (!openDatabase(pos.first(), run->dm, err))
-        return Failed;
+        return BadInput;
     if (!selectionFilter(run->dm.db(), selection, &run->filter, err))
         return BadInput;
     if (run->templateFile.isEmpty())

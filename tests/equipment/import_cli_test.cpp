@@ -82,3 +82,20 @@ TEST_F(ImportCli, FormulaCellsWithoutValueAreReportedByBothCommands)
     EXPECT_EQ(imported, 0) << err.toStdString();
     EXPECT_EQ(out.trimmed(), QStringLiteral("共导入1个设备。其中1个公式单元格无法读取，已留空。"));
 }
+
+TEST_F(ImportCli, ADatabaseThatCannotBeOpenedIsBadInputForEveryEquipmentCommand)
+{
+    const QString file = write(QStringLiteral("list.csv"), QStringLiteral("设备名称\n空压机\n").toUtf8());
+    const QString missing = dir.filePath(QStringLiteral("missing.db"));
+    const QStringList commands[] = {
+        {"import", missing, file, "A=设备名称"},
+        {"labels", missing, "--out", dir.filePath(QStringLiteral("labels.docx"))},
+        {"equipment", "print", missing, "--out", dir.filePath(QStringLiteral("list.pdf"))},
+        {"equipment", "stats", missing, "--main", "0", "--secondary", "6"},
+    };
+    for (const QStringList &args : commands) {
+        QString out, err;
+        EXPECT_EQ(runCli(args, &out, &err), 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("数据库"))) << err.toStdString();
+    }
+}
