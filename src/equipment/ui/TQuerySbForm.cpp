@@ -1,9 +1,9 @@
 #include "equipment/ui/TQuerySbForm.h"
 
 #include "admin/Dictionaries.h"
-#include "admin/ui/TSelectDwForm.h"
 #include "app/Seams.h"
 #include "data/Database.h"
+#include "widgets/DepartmentField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +22,8 @@
 
 #include <algorithm>
 
-using qorvel::widgets::TSelectDwForm;
+using qorvel::widgets::DepartmentField;
 
-using qorvel::admin::Department;
 using qorvel::admin::LoadDictionaryList;
 
 namespace qorvel {
@@ -89,22 +88,19 @@ TQuerySbForm::TQuerySbForm(const Database &db, QWidget *parent) : QDialog(parent
     grid->addWidget(number_, row++, 1, 1, 3);
 
     label(QStringLiteral("所在部门："));
-    dept_ = new QLineEdit(this);
+    dept_ = new DepartmentField(this);
     dept_->setObjectName(QStringLiteral("editDept"));
-    dept_->setReadOnly(true);
-    auto *pick = new QToolButton(this);
-    pick->setObjectName(QStringLiteral("buttonDept"));
-    pick->setText(QStringLiteral("..."));
-    pick->setToolTip(QStringLiteral("选择部门"));
+    dept_->setDatabase(db_);
+    connect(dept_, &DepartmentField::departmentChosen, this, [this](qint64 id, const QString &text) {
+        setDepartment(id, equipment::departmentCode(db_, id), text);
+    });
     auto *clear = new QToolButton(this);
     clear->setObjectName(QStringLiteral("buttonDeptClear"));
     clear->setText(QStringLiteral("×"));
     clear->setToolTip(QStringLiteral("不按部门查找"));
-    connect(pick, &QToolButton::clicked, this, &TQuerySbForm::pickDepartment);
     connect(clear, &QToolButton::clicked, this, [this] { setDepartment(0, QString(), QString()); });
     auto *deptRow = new QHBoxLayout;
     deptRow->addWidget(dept_, 1);
-    deptRow->addWidget(pick);
     deptRow->addWidget(clear);
     grid->addLayout(deptRow, row++, 1, 1, 3);
 
@@ -218,15 +214,7 @@ void TQuerySbForm::setDepartment(qint64 id, const QString &code, const QString &
 {
     deptId_ = id;
     deptCode_ = id ? code : QString();
-    dept_->setText(id ? name : QString());
-}
-
-void TQuerySbForm::pickDepartment()
-{
-    auto *picker = new TSelectDwForm(db_, this);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->pick(dept_->mapToGlobal(QPoint(0, dept_->height())),
-                 [this](const Department &d, const QString &text) { setDepartment(d.id, d.index, text); });
+    dept_->setDepartment(id, id ? name : QString());
 }
 
 equipment::EquipmentSearch TQuerySbForm::search() const

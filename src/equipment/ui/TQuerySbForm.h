@@ -12,6 +12,9 @@ class QMenu;
 class QToolButton;
 
 namespace qorvel {
+namespace widgets {
+class DepartmentField;
+}
 
 class Database;
 
@@ -34,17 +37,13 @@ public:
     // Sets the department box as the picker does (0 clears it).
     void setDepartment(qint64 id, const QString &code, const QString &name);
 
-public slots:
-    // Opens the department picker at the box.
-    void pickDepartment();
-
 private:
     void updateMarkText();
 
     const Database &db_;
     QLineEdit *name_ = nullptr;
     QLineEdit *number_ = nullptr;
-    QLineEdit *dept_ = nullptr;
+    widgets::DepartmentField *dept_ = nullptr;
     QComboBox *category_ = nullptr;
     QToolButton *marks_ = nullptr;
     QMenu *markMenu_ = nullptr;

@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DepartmentField.h"
 #include "widgets/Pickers.h"
 #include "widgets/ShellHooks.h"
 
@@ -122,6 +123,20 @@ TEST_F(EquipmentPage, SearchDialogMarksAndDepartment)
     page->setSearchRunner([](TQuerySbForm &) { return int(QDialog::Accepted); });
     click(node(6));
     EXPECT_EQ(listed(), (QList<qint64>{1, 2, 6})); // marks 1/4/15 within 一车间's subtree
+
+    // "×" clears the department; the box's own pick list sets it again.
+    QTest::mouseClick(f->findChild<QWidget *>(QStringLiteral("buttonDeptClear")), Qt::LeftButton);
+    EXPECT_EQ(f->search().departmentId, 0);
+    auto *box = f->findChild<widgets::DepartmentField *>(QStringLiteral("editDept"));
+    box->setPicker([](QWidget *, qint64 *id, QString *name) {
+        *id = 2;
+        *name = QStringLiteral("一车间");
+        return true;
+    });
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(box->text(), QStringLiteral("一车间"));
+    click(node(6));
+    EXPECT_EQ(listed(), (QList<qint64>{1, 2, 6}));
 }
 
 TEST_F(EquipmentPage, QuickSearchReplacesTheFilterButKeepsTheDepartment)
