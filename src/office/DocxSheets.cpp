@@ -1,6 +1,7 @@
 #include "office/DocxSheets.h"
 
 #include "app/Seams.h"
+#include "app/SeamsErrors.h"
 #include "office/PackageXml.h"
 #include "office/ZipArchive.h"
 
@@ -18,12 +19,6 @@ constexpr char16_t kPictureBase = 0xE000;
 constexpr int kMaxPictures = 6000;
 
 const char *kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 bool parseXml(const QByteArray &bytes, pugi::xml_document *doc)
 {

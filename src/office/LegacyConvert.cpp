@@ -1,5 +1,7 @@
 #include "office/LegacyConvert.h"
 
+#include "app/SeamsErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +16,6 @@ namespace {
 
 // A converted office file is never larger than this.
 constexpr qint64 kMaxConvertedBytes = 256 * 1024 * 1024;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 QString notInstalledMessage(const QString &file, const QString &suffix)
 {

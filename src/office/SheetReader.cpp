@@ -1,5 +1,6 @@
 #include "office/SheetReader.h"
 
+#include "app/SeamsErrors.h"
 #include "office/LegacyConvert.h"
 #include "office/XlsFormulas.h"
 #include "office/ZipArchive.h"
@@ -26,12 +27,6 @@ namespace {
 // Bounds for parts of a workbook and for a CSV file.
 constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxCsvBytes = 256LL * 1024 * 1024;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 // Element names without their namespace prefix ("x:row" -> "row").
 const char *localName(const pugi::xml_node &n)

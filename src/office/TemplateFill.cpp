@@ -1,5 +1,6 @@
 #include "office/TemplateFill.h"
 
+#include "app/SeamsErrors.h"
 #include "office/GridText.h"
 #include "office/PackageXml.h"
 #include "office/ZipArchive.h"
@@ -12,12 +13,6 @@
 namespace qorvel::office {
 
 namespace {
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 bool parseXml(const QByteArray &bytes, pugi::xml_document *doc) { return parsePartXml(bytes, doc); }
 
