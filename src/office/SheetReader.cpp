@@ -135,8 +135,6 @@ bool parseRef(const char *ref, int *row, int *column)
     return true;
 }
 
-QString csvCell(const QString &s) { return s; }
-
 } // namespace
 
 void SheetData::setCell(int row, int column, const QString &text)
@@ -352,16 +350,21 @@ QList<QStringList> parseCsv(const QString &text)
     return rows;
 }
 
-bool WorkbookReader::open(const QString &file, QString *error)
+void WorkbookReader::reset(const QString &file, Format format)
 {
     converted_.reset();
     file_ = file;
-    format_ = Format::Unknown;
+    format_ = format;
     names_.clear();
     parts_.clear();
     shared_.clear();
     dateStyles_.clear();
     date1904_ = false;
+}
+
+bool WorkbookReader::open(const QString &file, QString *error)
+{
+    reset(file, Format::Unknown);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("无法打开 %1（%2）").arg(file, f.errorString()));
@@ -389,13 +392,7 @@ bool WorkbookReader::open(const QString &file, QString *error)
         if (convertXls(file))
             return true;
         // A failed conversion may have left the state of its output behind.
-        file_ = file;
-        format_ = Format::Xls;
-        names_.clear();
-        parts_.clear();
-        shared_.clear();
-        dateStyles_.clear();
-        date1904_ = false;
+        reset(file, Format::Xls);
         const void *h = nullptr;
         const int rc = freexl_open_info(QFile::encodeName(file).constData(), &h);
         if (rc != FREEXL_OK) {
@@ -515,8 +512,6 @@ bool WorkbookReader::open(const QString &file, QString *error)
 
 bool WorkbookReader::convertXls(const QString &file)
 {
-    if (findLibreOffice().isEmpty())
-        return false;
     auto dir = std::make_shared<QTemporaryDir>();
     if (!dir->isValid())
         return false;
@@ -561,7 +556,7 @@ bool WorkbookReader::readSheet(int index, SheetData *sheet, QString *error) cons
         const QList<QStringList> rows = parseCsv(decodeText(f.readAll()));
         for (int r = 0; r < rows.size() && r < SheetData::kMaxRows; ++r)
             for (int c = 0; c < rows[r].size() && c < SheetData::kMaxColumns; ++c)
-                sheet->setCell(r, c, csvCell(rows[r][c]));
+                sheet->setCell(r, c, rows[r][c]);
         return true;
     }
     case Format::Xls: {
