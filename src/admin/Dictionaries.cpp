@@ -147,15 +147,8 @@ bool EnergyTypeEdit::lacksName() const
 QList<EnergyTypeEdit> loadEnergyTypeEdits(const Database &db)
 {
     QList<EnergyTypeEdit> rows;
-    for (const data::EnergyTypeRow &r : data::readEnergyTypeRows(db)) {
-        EnergyTypeEdit e;
-        e.id = r.id;
-        e.name = r.name;
-        e.unit = r.unit;
-        e.price = r.price;
-        e.factor = r.factor;
-        rows << e;
-    }
+    for (const data::EnergyTypeRow &r : data::readEnergyTypeRows(db))
+        rows << EnergyTypeEdit{r.id, r.name, r.unit, r.price, r.factor};
     return rows;
 }
 

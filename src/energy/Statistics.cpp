@@ -26,15 +26,11 @@ namespace {
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
-// A MIN/MAX of no values is null; such a cell stays empty.
+// A MIN/MAX of no values is null; such a cell stays empty (text::generalNumber
+// gives no text for NaN).
 double nullable(const QVariant &v)
 {
     return v.isNull() ? kNull : v.toDouble();
-}
-
-QString valueText(double v)
-{
-    return text::generalNumber(v);
 }
 
 QVariantList concat(QVariantList a, const QVariantList &b)
@@ -208,8 +204,8 @@ void drawStatisticsTable(office::FormGrid &grid, const QList<EnergyType> &types,
             // Rows left blank for types without lines keep the form's lines too.
             for (int blank = std::max(first, 4); blank <= r; ++blank)
                 copyModelRow(grid, blank);
-            const QString mindj = valueText(f.mindj), maxdj = valueText(f.maxdj);
-            const QString minzb = valueText(f.minzb), maxzb = valueText(f.maxzb);
+            const QString mindj = text::generalNumber(f.mindj), maxdj = text::generalNumber(f.maxdj);
+            const QString minzb = text::generalNumber(f.minzb), maxzb = text::generalNumber(f.maxzb);
             grid.setText(1, r, QString::number(i + 1));
             grid.setText(2, r, f.nylx);
             grid.setText(3, r, types[i].unit);

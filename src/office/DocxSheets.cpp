@@ -1,6 +1,7 @@
 #include "office/DocxSheets.h"
 
 #include "app/Seams.h"
+#include "app/SeamsErrors.h"
 #include "office/PackageXml.h"
 #include "office/ZipArchive.h"
 
@@ -19,18 +20,10 @@ constexpr int kMaxPictures = 6000;
 
 const char *kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 bool parseXml(const QByteArray &bytes, pugi::xml_document *doc)
 {
     return parsePartXml(bytes, doc, pugi::parse_default | pugi::parse_ws_pcdata);
 }
-
-QByteArray writeXml(const pugi::xml_document &doc) { return partXmlBytes(doc); }
 
 bool named(pugi::xml_node n, const char *name) { return std::string(n.name()) == name; }
 
@@ -302,7 +295,7 @@ void addPictureParts(ZipPackage &pkg, const Pictures &pictures)
         r.append_attribute("Target") = Pictures::mediaName(i).toUtf8().constData();
         pkg.setEntry(QStringLiteral("word/") + Pictures::mediaName(i), pictures.png[i]);
     }
-    pkg.setEntry(relsName, writeXml(rels));
+    pkg.setEntry(relsName, partXmlBytes(rels));
     pugi::xml_document types;
     if (parseXml(pkg.entry(QStringLiteral("[Content_Types].xml")), &types)) {
         pugi::xml_node t = types.child("Types");
@@ -314,7 +307,7 @@ void addPictureParts(ZipPackage &pkg, const Pictures &pictures)
             d.append_attribute("Extension") = "png";
             d.append_attribute("ContentType") = "image/png";
         }
-        pkg.setEntry(QStringLiteral("[Content_Types].xml"), writeXml(types));
+        pkg.setEntry(QStringLiteral("[Content_Types].xml"), partXmlBytes(types));
     }
 }
 
@@ -417,7 +410,7 @@ DocxSheetsResult fillDocxSheets(const QByteArray &templateBytes, const QStringLi
     int id = 0;
     for (pugi::xpath_node x : body.select_nodes(".//wp:docPr"))
         x.node().attribute("id").set_value(++id);
-    pkg.setEntry(QStringLiteral("word/document.xml"), writeXml(doc));
+    pkg.setEntry(QStringLiteral("word/document.xml"), partXmlBytes(doc));
     if (!pkg.save(outFile, error))
         return result;
     result.ok = true;

@@ -1,5 +1,7 @@
 #include "office/LegacyConvert.h"
 
+#include "app/SeamsErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +16,6 @@ namespace {
 
 // A converted office file is never larger than this.
 constexpr qint64 kMaxConvertedBytes = 256 * 1024 * 1024;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 QString notInstalledMessage(const QString &file, const QString &suffix)
 {
@@ -111,7 +107,8 @@ std::optional<QByteArray> convertLegacyBytes(const QByteArray &bytes, const QStr
         return std::nullopt;
     }
     // The name inside the folder is ours: only the suffix of the stored name counts.
-    const QString source = dir.filePath(QStringLiteral("template.") + QFileInfo(fileName).suffix().toLower());
+    const QString ownName = QStringLiteral("template.") + QFileInfo(fileName).suffix().toLower();
+    const QString source = dir.filePath(ownName);
     QFile in(source);
     if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size()) {
         setError(error, QStringLiteral("无法写入临时文件，不能转换“%1”。").arg(fileName));
@@ -122,7 +119,7 @@ std::optional<QByteArray> convertLegacyBytes(const QByteArray &bytes, const QStr
     const QString converted = convertLegacyFile(source, suffix, dir.filePath(QStringLiteral("out")), &why, timeoutMs);
     if (converted.isEmpty()) {
         // Name the user's file, not the temporary one.
-        setError(error, why.replace(QStringLiteral("template.") + QFileInfo(fileName).suffix().toLower(), fileName));
+        setError(error, why.replace(ownName, fileName));
         return std::nullopt;
     }
     QFile out(converted);

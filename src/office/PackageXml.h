@@ -28,4 +28,17 @@ inline QByteArray partXmlBytes(const pugi::xml_document &doc)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+// Removes the children of parent named name (every child when name is null)
+// for which drop(child) holds.
+template <class Drop>
+void removeChildren(pugi::xml_node parent, const char *name, Drop drop)
+{
+    for (pugi::xml_node c = name ? parent.child(name) : parent.first_child(); c;) {
+        const pugi::xml_node next = name ? c.next_sibling(name) : c.next_sibling();
+        if (drop(c))
+            parent.remove_child(c);
+        c = next;
+    }
+}
+
 } // namespace qorvel::office

@@ -2,7 +2,6 @@
 
 #include <qrencode.h>
 
-#include <algorithm>
 #include <array>
 
 namespace qorvel::office {
@@ -41,31 +40,6 @@ void chunk(QByteArray &png, const char *type, const QByteArray &data)
     typed += data;
     png += typed;
     putBigEndian(png, crc32(typed));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks: the picture is two
-// colours of a few kilobytes, so no compressor is needed.
-QByteArray zlibStored(const QByteArray &raw)
-{
-    QByteArray z;
-    z.append(char(0x78)).append(char(0x01));
-    qsizetype pos = 0;
-    do {
-        const qsizetype len = std::min<qsizetype>(65535, raw.size() - pos);
-        const bool last = pos + len >= raw.size();
-        z.append(char(last ? 1 : 0));
-        z.append(char(len & 0xFF)).append(char(len >> 8));
-        z.append(char(~len & 0xFF)).append(char((~len >> 8) & 0xFF));
-        z.append(raw.constData() + pos, len);
-        pos += len;
-    } while (pos < raw.size());
-    quint32 a = 1, b = 0;
-    for (char ch : raw) {
-        a = (a + quint8(ch)) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBigEndian(z, (b << 16) | a);
-    return z;
 }
 
 } // namespace
@@ -115,7 +89,8 @@ QByteArray qrPng(const QString &text, int scale)
     putBigEndian(header, quint32(side));
     header.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 1 bit, grey
     chunk(png, "IHDR", header);
-    chunk(png, "IDAT", zlibStored(raw));
+    // qCompress gives a zlib stream behind a four-byte length of its own.
+    chunk(png, "IDAT", qCompress(raw).mid(4));
     chunk(png, "IEND", QByteArray());
     return png;
 }

@@ -1,5 +1,6 @@
 #include "office/SheetReader.h"
 
+#include "app/SeamsErrors.h"
 #include "office/LegacyConvert.h"
 #include "office/XlsFormulas.h"
 #include "office/ZipArchive.h"
@@ -26,12 +27,6 @@ namespace {
 // Bounds for parts of a workbook and for a CSV file.
 constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxCsvBytes = 256LL * 1024 * 1024;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 // Element names without their namespace prefix ("x:row" -> "row").
 const char *localName(const pugi::xml_node &n)
@@ -139,8 +134,6 @@ bool parseRef(const char *ref, int *row, int *column)
     *column = c - 1;
     return true;
 }
-
-QString csvCell(const QString &s) { return s; }
 
 } // namespace
 
@@ -357,16 +350,21 @@ QList<QStringList> parseCsv(const QString &text)
     return rows;
 }
 
-bool WorkbookReader::open(const QString &file, QString *error)
+void WorkbookReader::reset(const QString &file, Format format)
 {
     converted_.reset();
     file_ = file;
-    format_ = Format::Unknown;
+    format_ = format;
     names_.clear();
     parts_.clear();
     shared_.clear();
     dateStyles_.clear();
     date1904_ = false;
+}
+
+bool WorkbookReader::open(const QString &file, QString *error)
+{
+    reset(file, Format::Unknown);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("无法打开 %1（%2）").arg(file, f.errorString()));
@@ -394,13 +392,7 @@ bool WorkbookReader::open(const QString &file, QString *error)
         if (convertXls(file))
             return true;
         // A failed conversion may have left the state of its output behind.
-        file_ = file;
-        format_ = Format::Xls;
-        names_.clear();
-        parts_.clear();
-        shared_.clear();
-        dateStyles_.clear();
-        date1904_ = false;
+        reset(file, Format::Xls);
         const void *h = nullptr;
         const int rc = freexl_open_info(QFile::encodeName(file).constData(), &h);
         if (rc != FREEXL_OK) {
@@ -520,8 +512,6 @@ bool WorkbookReader::open(const QString &file, QString *error)
 
 bool WorkbookReader::convertXls(const QString &file)
 {
-    if (findLibreOffice().isEmpty())
-        return false;
     auto dir = std::make_shared<QTemporaryDir>();
     if (!dir->isValid())
         return false;
@@ -566,7 +556,7 @@ bool WorkbookReader::readSheet(int index, SheetData *sheet, QString *error) cons
         const QList<QStringList> rows = parseCsv(decodeText(f.readAll()));
         for (int r = 0; r < rows.size() && r < SheetData::kMaxRows; ++r)
             for (int c = 0; c < rows[r].size() && c < SheetData::kMaxColumns; ++c)
-                sheet->setCell(r, c, csvCell(rows[r][c]));
+                sheet->setCell(r, c, rows[r][c]);
         return true;
     }
     case Format::Xls: {

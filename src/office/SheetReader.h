@@ -63,6 +63,8 @@ public:
     bool converted() const { return converted_ != nullptr; }
 
 private:
+    // Forgets the workbook read before.
+    void reset(const QString &file, Format format);
     bool convertXls(const QString &file);
 
     std::shared_ptr<QTemporaryDir> converted_;

@@ -1,7 +1,9 @@
 #include "office/TemplateFill.h"
 
+#include "app/SeamsErrors.h"
 #include "office/GridText.h"
 #include "office/PackageXml.h"
+#include "office/SheetReader.h"
 #include "office/ZipArchive.h"
 #include "text/NumberText.h"
 
@@ -12,24 +14,6 @@
 namespace qorvel::office {
 
 namespace {
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
-bool parseXml(const QByteArray &bytes, pugi::xml_document *doc) { return parsePartXml(bytes, doc); }
-
-QByteArray writeXml(const pugi::xml_document &doc) { return partXmlBytes(doc); }
-
-QString columnName(int column)
-{
-    QString name;
-    for (int c = column; c > 0; c = (c - 1) / 26)
-        name.prepend(QChar(u'A' + (c - 1) % 26));
-    return name;
-}
 
 int columnOfRef(const char *ref)
 {
@@ -43,8 +27,8 @@ int columnOfRef(const char *ref)
 QString firstSheetPath(const ZipPackage &pkg)
 {
     pugi::xml_document wb, rels;
-    if (!parseXml(pkg.entry(QStringLiteral("xl/workbook.xml")), &wb) ||
-        !parseXml(pkg.entry(QStringLiteral("xl/_rels/workbook.xml.rels")), &rels))
+    if (!parsePartXml(pkg.entry(QStringLiteral("xl/workbook.xml")), &wb) ||
+        !parsePartXml(pkg.entry(QStringLiteral("xl/_rels/workbook.xml.rels")), &rels))
         return QString();
     const pugi::xml_node sheet = wb.child("workbook").child("sheets").child("sheet");
     const char *rid = sheet.attribute("r:id").value();
@@ -112,7 +96,7 @@ pugi::xml_node cellNode(pugi::xml_node rowNode, int row, int column)
         }
     }
     pugi::xml_node c = before ? rowNode.insert_child_before("c", before) : rowNode.append_child("c");
-    c.append_attribute("r") = (columnName(column) + QString::number(row)).toUtf8().constData();
+    c.append_attribute("r") = (columnName(column - 1) + QString::number(row)).toUtf8().constData();
     // A new cell takes the row's style when the row has one.
     if (pugi::xml_attribute s = rowNode.attribute("s"); s && rowNode.attribute("customFormat").as_bool())
         c.append_attribute("s") = s.value();
@@ -126,30 +110,22 @@ void dropCalcChain(ZipPackage &pkg)
     if (!pkg.contains(QStringLiteral("xl/calcChain.xml")))
         return;
     pkg.removeEntry(QStringLiteral("xl/calcChain.xml"));
-    pugi::xml_document rels, types;
-    if (parseXml(pkg.entry(QStringLiteral("xl/_rels/workbook.xml.rels")), &rels)) {
-        pugi::xml_node root = rels.child("Relationships");
-        for (pugi::xml_node r = root.child("Relationship"); r;) {
-            pugi::xml_node next = r.next_sibling("Relationship");
-            if (QString::fromUtf8(r.attribute("Target").value()).endsWith(QLatin1String("calcChain.xml")))
-                root.remove_child(r);
-            r = next;
-        }
-        pkg.setEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), writeXml(rels));
-    }
-    if (parseXml(pkg.entry(QStringLiteral("[Content_Types].xml")), &types)) {
-        pugi::xml_node root = types.child("Types");
-        for (pugi::xml_node o = root.child("Override"); o;) {
-            pugi::xml_node next = o.next_sibling("Override");
-            if (QString::fromUtf8(o.attribute("PartName").value()).endsWith(QLatin1String("calcChain.xml")))
-                root.remove_child(o);
-            o = next;
-        }
-        pkg.setEntry(QStringLiteral("[Content_Types].xml"), writeXml(types));
-    }
+    // The workbook's relationship to it and its content type go with it.
+    const auto dropMentions = [&pkg](const QString &part, const char *root, const char *element,
+                                     const char *attribute) {
+        pugi::xml_document doc;
+        if (!parsePartXml(pkg.entry(part), &doc))
+            return;
+        removeChildren(doc.child(root), element, [attribute](pugi::xml_node n) {
+            return QString::fromUtf8(n.attribute(attribute).value()).endsWith(QLatin1String("calcChain.xml"));
+        });
+        pkg.setEntry(part, partXmlBytes(doc));
+    };
+    dropMentions(QStringLiteral("xl/_rels/workbook.xml.rels"), "Relationships", "Relationship", "Target");
+    dropMentions(QStringLiteral("[Content_Types].xml"), "Types", "Override", "PartName");
 }
 
-// All text of a node's w:t descendants.
+// Replaces the text of a table cell (lines split at "\n" become breaks).
 void setDocxCellText(pugi::xml_node tc, const QString &text)
 {
     // Keep the first paragraph (with its properties) and the first run's
@@ -157,23 +133,14 @@ void setDocxCellText(pugi::xml_node tc, const QString &text)
     pugi::xml_node p = tc.child("w:p");
     if (!p)
         p = tc.append_child("w:p");
-    for (pugi::xml_node other = p.next_sibling("w:p"); other;) {
-        pugi::xml_node next = other.next_sibling("w:p");
-        tc.remove_child(other);
-        other = next;
-    }
+    removeChildren(tc, "w:p", [p](pugi::xml_node other) { return other != p; });
     pugi::xml_node rPr;
     if (pugi::xml_node r = p.child("w:r"); r && r.child("w:rPr"))
         rPr = r.child("w:rPr");
     pugi::xml_document keep;
     if (rPr)
         keep.append_copy(rPr);
-    for (pugi::xml_node n = p.first_child(); n;) {
-        pugi::xml_node next = n.next_sibling();
-        if (std::string(n.name()) != "w:pPr")
-            p.remove_child(n);
-        n = next;
-    }
+    removeChildren(p, nullptr, [](pugi::xml_node n) { return std::string(n.name()) != "w:pPr"; });
     pugi::xml_node r = p.append_child("w:r");
     if (keep.first_child())
         r.append_copy(keep.first_child());
@@ -197,7 +164,7 @@ bool fillXlsxTemplate(const QByteArray &templateBytes, const QList<TemplateCell>
         return false;
     const QString sheetPath = firstSheetPath(pkg);
     pugi::xml_document sheet;
-    if (sheetPath.isEmpty() || !parseXml(pkg.entry(sheetPath), &sheet)) {
+    if (sheetPath.isEmpty() || !parsePartXml(pkg.entry(sheetPath), &sheet)) {
         setError(error, QStringLiteral("模板不是有效的 Excel 工作簿（.xlsx）。"));
         return false;
     }
@@ -208,7 +175,8 @@ bool fillXlsxTemplate(const QByteArray &templateBytes, const QList<TemplateCell>
     }
     bool formulaReplaced = false;
     for (const TemplateCell &cell : cells) {
-        if (cell.row < 1 || cell.row > 1048576 || cell.column < 1 || cell.column > 16384) {
+        if (cell.row < 1 || cell.row > SheetData::kMaxRows || cell.column < 1
+            || cell.column > SheetData::kMaxColumns) {
             setError(error, QStringLiteral("第%1行第%2列不在工作表范围内。").arg(cell.row).arg(cell.column));
             return false;
         }
@@ -216,7 +184,7 @@ bool fillXlsxTemplate(const QByteArray &templateBytes, const QList<TemplateCell>
         formulaReplaced = formulaReplaced || c.child("f");
         setCellValue(c, cell.value);
     }
-    pkg.setEntry(sheetPath, writeXml(sheet));
+    pkg.setEntry(sheetPath, partXmlBytes(sheet));
     if (formulaReplaced)
         dropCalcChain(pkg);
     return pkg.save(outFile, error);
@@ -229,7 +197,7 @@ bool fillDocxTemplate(const QByteArray &templateBytes, const QList<TemplateCell>
     if (!pkg.load(templateBytes, error))
         return false;
     pugi::xml_document doc;
-    if (!parseXml(pkg.entry(QStringLiteral("word/document.xml")), &doc)) {
+    if (!parsePartXml(pkg.entry(QStringLiteral("word/document.xml")), &doc)) {
         setError(error, QStringLiteral("模板不是有效的 Word 文档（.docx）。"));
         return false;
     }
@@ -262,7 +230,7 @@ bool fillDocxTemplate(const QByteArray &templateBytes, const QList<TemplateCell>
         }
         setDocxCellText(tc, cell.value.isNull() ? QString() : cell.value.toString());
     }
-    pkg.setEntry(QStringLiteral("word/document.xml"), writeXml(doc));
+    pkg.setEntry(QStringLiteral("word/document.xml"), partXmlBytes(doc));
     return pkg.save(outFile, error);
 }
 

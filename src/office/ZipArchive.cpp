@@ -1,5 +1,6 @@
 #include "office/ZipArchive.h"
 
+#include "app/SeamsErrors.h"
 #include "text/Gbk.h"
 
 #include <QDir>
@@ -57,12 +58,6 @@ QString decodeName(const QByteArray &raw, const QByteArray &strict, bool *utf8Fl
     if (!utf8.hasError())
         return u;
     return QString::fromUtf8(strict);
-}
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
 }
 
 // Local time_t for the archive's DOS date-time fields (libzip converts with

@@ -48,8 +48,7 @@ void TMainForm::openSettings()
     if (dlg.exec() != QDialog::Accepted) {
         // "单位组成" saves at once, so even a cancelled dialog may have
         // changed the departments a fresh page shows.
-        if (activeGroup_ >= 0 && isFresh(groups_[activeGroup_]))
-            activateGroup(activeGroup_);
+        remakeFreshPage();
         return;
     }
     try {
@@ -64,10 +63,8 @@ void TMainForm::openSettings()
     // The pages made afresh per activation (ledger, plans, meters) show the
     // department tree and energy types of the moment they were made: made
     // again, they show what was just changed.
-    if (activeGroup_ >= 0 && isFresh(groups_[activeGroup_])) {
-        activateGroup(activeGroup_);
+    if (remakeFreshPage())
         return;
-    }
     rebuildEquipmentTree();
     // The rebuilt tree starts again from its first node ("所有设备").
     QTreeWidget *tree = groupTree(NavGroup::Equipment);

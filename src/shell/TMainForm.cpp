@@ -271,6 +271,14 @@ bool TMainForm::isFresh(const Group &g) const
     return page && page->policy().freshPerActivation;
 }
 
+bool TMainForm::remakeFreshPage()
+{
+    if (activeGroup_ < 0 || !isFresh(groups_[activeGroup_]))
+        return false;
+    activateGroup(activeGroup_);
+    return true;
+}
+
 QWidget *TMainForm::makePlaceholder(const Group &g)
 {
     auto *w = new QWidget(g.host);

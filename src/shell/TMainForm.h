@@ -105,6 +105,9 @@ private:
     widgets::NavPage *navPage(const Group &g) const;
     // Whether the group's page is made afresh on every activation.
     bool isFresh(const Group &g) const;
+    // Activates the active group again when its page is made afresh per
+    // activation, so that it shows changed settings; whether it was.
+    bool remakeFreshPage();
     void ensurePage(Group &g);
     void releasePage(Group &g);
     QWidget *makePlaceholder(const Group &g);

@@ -1,6 +1,7 @@
 #include "widgets/PrintedSheetActions.h"
 
 #include "app/Seams.h"
+#include "app/SeamsErrors.h"
 #include "office/FormXlsx.h"
 #include "widgets/FormGridView.h"
 
@@ -28,6 +29,32 @@ bool haveRows(const office::FormGrid &sheet, const QString &emptyMessage)
         return true;
     Prompter::current().inform(emptyMessage);
     return false;
+}
+
+const QString kPdfCaption = QStringLiteral("输出PDF");
+const QString kPdfFilter = QStringLiteral("PDF文件 (*.pdf)");
+
+// The file a sheet is written to, named after its title; empty when the
+// sheet has no rows or the user cancels.
+QString sheetOutputFile(const office::FormGrid &sheet, const QString &emptyMessage, const QString &caption,
+                        const QString &filter, const QString &suffix)
+{
+    if (!haveRows(sheet, emptyMessage))
+        return QString();
+    return FileDialogs::current().saveFileName(caption, filter, suffix,
+                                               sheetFileName(sheet.title, QStringLiteral("报表"), suffix));
+}
+
+// After an output: the failure is shown, or the file opened with the
+// user's program.
+bool finishOutput(bool written, const QString &file, const QString &error)
+{
+    if (!written) {
+        Prompter::current().inform(error);
+        return false;
+    }
+    FileDialogs::current().openWithAssociatedProgram(file);
+    return true;
 }
 
 QPageLayout::Orientation orientationOf(const office::FormGrid &sheet)
@@ -77,20 +104,13 @@ QString sheetFileName(const QString &title, const QString &fallback, const QStri
 
 bool exportSheetXlsx(const office::FormGrid &sheet, const QString &emptyMessage)
 {
-    if (!haveRows(sheet, emptyMessage))
-        return false;
-    const QString file = FileDialogs::current().saveFileName(
-        QStringLiteral("输出Excel"), QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"),
-        sheetFileName(sheet.title, QStringLiteral("报表"), QStringLiteral("xlsx")));
+    const QString file = sheetOutputFile(sheet, emptyMessage, QStringLiteral("输出Excel"),
+                                         QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (file.isEmpty())
         return false;
     QString error;
-    if (!office::writeFormXlsx(sheet, file, &error)) {
-        Prompter::current().inform(error);
-        return false;
-    }
-    FileDialogs::current().openWithAssociatedProgram(file);
-    return true;
+    const bool written = office::writeFormXlsx(sheet, file, &error);
+    return finishOutput(written, file, error);
 }
 
 void previewSheet(const office::FormGrid &sheet, const QString &emptyMessage, QWidget *parent)
@@ -106,11 +126,7 @@ void previewSheet(const office::FormGrid &sheet, const QString &emptyMessage, QW
 
 bool exportSheetPdf(const office::FormGrid &sheet, const QString &emptyMessage)
 {
-    if (!haveRows(sheet, emptyMessage))
-        return false;
-    const QString file = FileDialogs::current().saveFileName(
-        QStringLiteral("输出PDF"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"),
-        sheetFileName(sheet.title, QStringLiteral("报表"), QStringLiteral("pdf")));
+    const QString file = sheetOutputFile(sheet, emptyMessage, kPdfCaption, kPdfFilter, QStringLiteral("pdf"));
     if (file.isEmpty())
         return false;
     // The user agreed to replace the file; a file still there afterwards
@@ -124,12 +140,8 @@ bool exportSheetPdf(const office::FormGrid &sheet, const QString &emptyMessage)
     printer.setDocName(sheet.title);
     printForm(sheet, &printer);
     // QPrinter reports nothing; a file that is not there was not written.
-    if (!QFileInfo(file).exists() || QFileInfo(file).size() == 0) {
-        Prompter::current().inform(QStringLiteral("无法写入文件：%1").arg(file));
-        return false;
-    }
-    FileDialogs::current().openWithAssociatedProgram(file);
-    return true;
+    const bool written = QFileInfo(file).exists() && QFileInfo(file).size() > 0;
+    return finishOutput(written, file, QStringLiteral("无法写入文件：%1").arg(file));
 }
 
 void printHtml(const QString &html, QPrinter *printer) { printHtmlOn(html, printer); }
@@ -148,8 +160,7 @@ bool writeHtmlPdf(const QString &html, bool landscape, const QString &file, QStr
     QFile::remove(file);
     if (!QFileInfo(part).isFile() || QFileInfo(part).size() == 0 || !QFile::rename(part, file)) {
         QFile::remove(part);
-        if (error)
-            *error = QStringLiteral("无法写入文件：%1").arg(file);
+        setError(error, QStringLiteral("无法写入文件：%1").arg(file));
         return false;
     }
     return true;
@@ -167,17 +178,13 @@ void previewHtml(QWidget *parent, const QString &title, const QString &html, boo
             QAction *pdf = bar->addAction(QStringLiteral("输出PDF"));
             pdf->setObjectName(QStringLiteral("actPreviewPdf"));
             QObject::connect(pdf, &QAction::triggered, &dlg, [&] {
-                const QString file = FileDialogs::current().saveFileName(
-                    QStringLiteral("输出PDF"), QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"),
-                    suggestedPdfName);
+                const QString file = FileDialogs::current().saveFileName(kPdfCaption, kPdfFilter,
+                                                                         QStringLiteral("pdf"), suggestedPdfName);
                 if (file.isEmpty())
                     return;
                 QString error;
-                if (!writeHtmlPdf(html, landscape, file, &error)) {
-                    Prompter::current().inform(error);
-                    return;
-                }
-                FileDialogs::current().openWithAssociatedProgram(file);
+                const bool written = writeHtmlPdf(html, landscape, file, &error);
+                finishOutput(written, file, error);
             });
         });
 }

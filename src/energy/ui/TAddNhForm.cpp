@@ -30,8 +30,8 @@ using energy::RegistrationMode;
 
 namespace {
 
-// Numbers in the header fields: empty counts 0, and 0 shows empty as in the grid.
-
+// A number of the header fields: empty counts 0 (and 0 shows empty, as in
+// the grid: text::figureText).
 double numberOf(const QLineEdit *e)
 {
     bool ok = false;

@@ -10,8 +10,10 @@ class QPushButton;
 namespace qorvel {
 
 class DataModule;
-namespace widgets { class FormGridView; }
-namespace widgets { class TMesBarForm; }
+namespace widgets {
+class FormGridView;
+class TMesBarForm;
+} // namespace widgets
 
 // The page frame of the two statistics tables: header "能耗统计", the
 // toolbar and the drawn table.

@@ -5,6 +5,7 @@
 #include "data/DataRoutines.h"
 #include "energy/Plan.h"
 #include "energy/ui/TAddNyjhForm.h"
+#include "widgets/ButtonRow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
 #include "widgets/PeriodTree.h"
@@ -25,6 +26,7 @@ using qorvel::widgets::NavPage;
 using qorvel::widgets::NavPageRegistrar;
 using qorvel::widgets::ShellContext;
 using qorvel::widgets::TMyTreeNodeData;
+using qorvel::widgets::addButton;
 using qorvel::widgets::fillPeriodBranch;
 using qorvel::widgets::nodeData;
 
@@ -95,6 +97,7 @@ TPageNhjhFrame::TPageNhjhFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx
     layout->addWidget(title);
 
     auto *bar = new QHBoxLayout;
+    layout->addLayout(bar);
     auto *add = new QToolButton(this);
     add->setObjectName(QStringLiteral("buttonAdd"));
     add->setText(QStringLiteral("添加"));
@@ -107,18 +110,10 @@ TPageNhjhFrame::TPageNhjhFrame(ShellContext &ctx, QWidget *parent) : NavPage(ctx
     menu->addAction(QStringLiteral("月计划"), this, [this] { addPlan(MonthlyPlan); });
     add->setMenu(menu);
     bar->addWidget(add);
-    auto button = [&](const char *name, const QString &text, void (TPageNhjhFrame::*slot)()) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        bar->addWidget(b);
-    };
-    button("buttonDelete", QStringLiteral("删除"), &TPageNhjhFrame::deleteCurrentPlan);
-    button("buttonView", QStringLiteral("查看"), &TPageNhjhFrame::viewCurrentPlan);
-    button("buttonExport", QStringLiteral("输出Excel"), &TPageNhjhFrame::exportToExcel);
+    addButton(bar, QStringLiteral("buttonDelete"), QStringLiteral("删除"), [this] { deleteCurrentPlan(); });
+    addButton(bar, QStringLiteral("buttonView"), QStringLiteral("查看"), [this] { viewCurrentPlan(); });
+    addButton(bar, QStringLiteral("buttonExport"), QStringLiteral("输出Excel"), [this] { exportToExcel(); });
     bar->addStretch();
-    layout->addLayout(bar);
 
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("gridPlans"));

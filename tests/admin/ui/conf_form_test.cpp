@@ -4,6 +4,7 @@
 #include "admin/ui/TAddDwForm.h"
 #include "admin/ui/TConfForm.h"
 #include "widgets/TSelectDwForm.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "widgets/DepartmentTree.h"
 
@@ -38,15 +39,9 @@ using qorvel::admin::loadEnergyTypeEdits;
 using qorvel::admin::topLevelPlace;
 
 using namespace qorvel;
+using qorvel::test::child;
 
 namespace {
-
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 // Runs the step once the next modal dialog runs its event loop.
 void whenShown(std::function<void()> step)

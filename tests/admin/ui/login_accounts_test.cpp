@@ -20,15 +20,9 @@ using qorvel::admin::kMsgPasswordNotGbk;
 using qorvel::admin::loadOperators;
 
 using namespace qorvel;
+using qorvel::test::child;
 
 namespace {
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
 QStringList listed(TGLYForm &dlg)
 {
     QStringList out;

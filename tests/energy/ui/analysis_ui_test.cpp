@@ -8,6 +8,7 @@
 #include "energy/ui/TNhfxFrame.h"
 #include "energy/ui/TSelTimeRangeForm.h"
 #include "energy/ui/TSetChart1Form.h"
+#include "support/ModalHelpers.h"
 #include "support/TestDb.h"
 #include "widgets/WaitBox.h"
 
@@ -37,16 +38,10 @@ using qorvel::widgets::TSelectDwForm;
 using qorvel::widgets::FormGridView;
 
 using namespace qorvel;
+using qorvel::test::child;
 using namespace qorvel::energy;
 
 namespace {
-
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 // Runs f on the next modal dialog once it is shown.
 void onNextDialog(std::function<void(QWidget *)> f)
