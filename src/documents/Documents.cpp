@@ -1,6 +1,7 @@
 #include "documents/Documents.h"
 
 #include "app/Seams.h"
+#include "app/SeamsErrors.h"
 #include "data/Database.h"
 #include "office/ZipArchive.h"
 
@@ -44,12 +45,6 @@ QList<DocumentRow> readRows(QSqlQuery &q)
         rows << r;
     }
     return rows;
-}
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
 }
 
 bool isDeviceName(const QString &base)

@@ -1,5 +1,6 @@
 #include "equipment/EquipmentListPrint.h"
 
+#include "app/SeamsErrors.h"
 #include "equipment/EquipmentList.h"
 #include "equipment/Templates.h"
 
@@ -13,12 +14,6 @@ namespace qorvel::equipment {
 namespace {
 
 constexpr qint64 kMaxListTemplateBytes = 8 * 1024 * 1024;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 // The span [start, end) of the row element that opens at `start`, counting
 // nested rows; -1 when it is not closed.

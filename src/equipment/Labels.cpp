@@ -1,6 +1,7 @@
 #include "equipment/Labels.h"
 
 #include "app/Seams.h"
+#include "app/SeamsErrors.h"
 #include "data/Database.h"
 #include "equipment/Templates.h"
 #include "office/DocxSheets.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr qint64 kMaxLabelTemplateBytes = 64 * 1024 * 1024;
 // The QR code on a label: 3 cm square.
 constexpr qint64 kQrSizeEmu = 1080000;
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
 
 QString xmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
 
