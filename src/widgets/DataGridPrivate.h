@@ -5,6 +5,7 @@
 // Only DataGrid's own sources include this header.
 
 #include "widgets/DataGrid.h"
+#include "widgets/NumberInput.h"
 
 #include "app/Seams.h"
 #include "text/NumberText.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -155,8 +155,7 @@ public:
         e->setFrame(false);
         const GridColumn &c = m_->cols.at(index.column());
         if (c.kind == GridColumnKind::Number || c.kind == GridColumnKind::ChangePercent) {
-            static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
-            e->setValidator(new QRegularExpressionValidator(number, e));
+            acceptNumbersOnly(e);
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
         return e;

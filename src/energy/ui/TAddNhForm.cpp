@@ -8,6 +8,7 @@
 #include "data/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DepartmentTree.h"
+#include "widgets/NumberInput.h"
 #include "text/NumberText.h"
 
 #include <QCursor>
@@ -16,7 +17,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -66,9 +66,8 @@ TAddNhForm::TAddNhForm(DataModule &dm, QWidget *parent)
     });
     g->setEnterMovesToNextEditable(true);
 
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]*$"));
     for (QLineEdit *e : {ui_->editOutput, ui_->editGrossValue, ui_->editAddedValue})
-        e->setValidator(new QRegularExpressionValidator(number, e));
+        widgets::acceptNumbersOnly(e);
     ui_->editProduct->setMaxLength(255);
     ui_->editProductUnit->setMaxLength(255);
     ui_->editDept->setDatabase(dm_.db());
