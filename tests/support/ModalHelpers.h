@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -21,6 +23,14 @@ W *child(QWidget *parent, const char *name)
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
+
+// Clicks the push button of that object name; fails the test when missing.
+inline void clickButton(QWidget *parent, const char *name)
+{
+    if (auto *b = child<QPushButton>(parent, name))
+        QTest::mouseClick(b, Qt::LeftButton);
+}
+inline void clickButton(QWidget &parent, const char *name) { clickButton(&parent, name); }
 
 // Runs f on the next modal dialog once it is shown (call before the action
 // that opens it). f must close the dialog.

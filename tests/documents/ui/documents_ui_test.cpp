@@ -28,9 +28,9 @@ using namespace qorvel::documents;
 namespace {
 
 using test::child;
+using qorvel::test::clickButton;
 
 struct DocsUi : test::DocumentsFixture {
-    static void click(QWidget &w, const char *button) { QTest::mouseClick(child<QPushButton>(&w, button), Qt::LeftButton); }
     static QStringList captions(const DocumentsPanel &p)
     {
         QStringList l;
@@ -51,21 +51,21 @@ TEST_F(DocsUi, AddDialogChecksTheFileAndStoresIt)
     EXPECT_TRUE(child<QLabel>(&f, "labelNotice")->text().contains(QStringLiteral("500 kb")));
     EXPECT_EQ(child<QDateTimeEdit>(&f, "editCreatTime")->dateTime(), t.clock.now());
 
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(last(), QStringLiteral("没有找到对应的文件！"));
     child<QLineEdit>(&f, "editFile")->setText(makeFile(QStringLiteral("big.bin"), QByteArray(kMaxDocumentBytes + 1, 'x')));
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(last(), QStringLiteral("文件过大，请压缩处理。"));
     EXPECT_EQ(documentCount(), 0);
     EXPECT_NE(f.result(), QDialog::Accepted);
 
     const QString good = makeFile(QStringLiteral("图纸.DWG"), "drawing");
     t.files.nextNames << good;
-    click(f, "buttonChoose");
+    clickButton(f, "buttonChoose");
     EXPECT_EQ(child<QLineEdit>(&f, "editFile")->text(), good);
     child<QPlainTextEdit>(&f, "editNote")->setPlainText(QStringLiteral("总图"));
     child<QDateTimeEdit>(&f, "editCreatTime")->setDateTime(QDateTime(QDate(2025, 5, 6), QTime(7, 8, 9)));
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(f.result(), QDialog::Accepted);
     DocumentRow row;
     ASSERT_TRUE(findDocument(db, f.savedId(), &row));
@@ -91,10 +91,10 @@ TEST_F(DocsUi, ManagerSearchesOpensSavesAndDeletes)
     EXPECT_EQ(captions(p), (QStringList{"readme.txt", "pump.XLS"}));
 
     child<QLineEdit>(&w, "editSearch")->setText(QStringLiteral("pump"));
-    click(w, "buttonSearch");
+    clickButton(w, "buttonSearch");
     EXPECT_EQ(captions(p), QStringList{"pump.XLS"});
     child<QLineEdit>(&w, "editSearch")->clear();
-    click(w, "buttonSearch");
+    clickButton(w, "buttonSearch");
     ASSERT_EQ(p.list()->count(), 2);
 
     // Nothing selected.
@@ -105,12 +105,12 @@ TEST_F(DocsUi, ManagerSearchesOpensSavesAndDeletes)
                       {"buttonSaveAs", "请选择要保存的文档!"},
                       {"buttonDelete", "请选择要删除的文件"}};
     for (const auto &u : unselected) {
-        click(w, u.button);
+        clickButton(w, u.button);
         EXPECT_EQ(last(), QString::fromUtf8(u.message));
     }
 
     p.selectId(pump);
-    click(w, "buttonOpen");
+    clickButton(w, "buttonOpen");
     const QString extracted = t.folder() + QStringLiteral("Temp/pump.XLS");
     ASSERT_EQ(t.files.opened, QStringList{extracted});
     QFile f(extracted);
@@ -119,25 +119,25 @@ TEST_F(DocsUi, ManagerSearchesOpensSavesAndDeletes)
 
     const QString target = files.filePath(QStringLiteral("copy.xls"));
     t.files.nextNames << target;
-    click(w, "buttonSaveAs");
+    clickButton(w, "buttonSaveAs");
     EXPECT_EQ(last(), QStringLiteral("文档已经保存到指定位置!"));
     EXPECT_TRUE(QFileInfo::exists(target));
 
     // A refused archive opens nothing and says why.
     const qint64 bad = insertRaw(QStringLiteral("bad.txt"), test::archiveOf({.name = QStringLiteral("../bad.txt"), .data = "x"}));
-    click(w, "buttonSearch");
+    clickButton(w, "buttonSearch");
     p.selectId(bad);
-    click(w, "buttonOpen");
+    clickButton(w, "buttonOpen");
     EXPECT_TRUE(last().startsWith(QStringLiteral("解压失败!\n"))) << last().toStdString();
     EXPECT_EQ(t.files.opened.size(), 1);
 
     p.selectId(library);
     t.prompter.answers = {false};
-    click(w, "buttonDelete");
+    clickButton(w, "buttonDelete");
     EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("确认删除该文档？"));
     EXPECT_EQ(p.list()->count(), 3);
     t.prompter.answers = {true};
-    click(w, "buttonDelete");
+    clickButton(w, "buttonDelete");
     EXPECT_EQ(captions(p), (QStringList{"pump.XLS", "bad.txt"}));
     EXPECT_EQ(documentCount(), 2);
 }
@@ -154,9 +154,9 @@ TEST_F(DocsUi, EquipmentTabAddsThroughTheDialogAndByDropping)
         auto *form = qobject_cast<TAddWdForm *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         child<QLineEdit>(form, "editFile")->setText(manual);
-        click(*form, "buttonOk");
+        clickButton(*form, "buttonOk");
     });
-    click(p, "buttonAdd");
+    clickButton(p, "buttonAdd");
     EXPECT_EQ(captions(p), QStringList{"manual.pdf"});
     EXPECT_EQ(p.selectedId(), listEquipmentDocuments(db, 5).value(0).id);
 
@@ -190,7 +190,7 @@ TEST_F(DocsUi, TheToolsMenuCommandOpensTheManager)
         auto *form = qobject_cast<TWdForm *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         shown = captions(*form->panel());
-        click(*form, "buttonClose");
+        clickButton(*form, "buttonClose");
     });
     ShellContext ctx;
     ctx.data = &t.dm();

@@ -24,6 +24,7 @@
 using qorvel::widgets::menuCommand;
 
 using namespace qorvel;
+using qorvel::test::clickButton;
 
 namespace {
 
@@ -37,10 +38,6 @@ struct ImportForm : ::testing::Test {
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         return file;
-    }
-    static void click(QWidget &w, const char *name)
-    {
-        QTest::mouseClick(test::child<QPushButton>(&w, name), Qt::LeftButton);
     }
     int count() { return t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_sb")).toInt(); }
 };
@@ -76,12 +73,12 @@ TEST_F(ImportForm, MappingGridFollowsTheColumnsAndKeepsChoicesByPosition)
 TEST_F(ImportForm, ChecksPreviewHeaderMappingAndImport)
 {
     TImportSbForm f(t.dm());
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("文件打开失败!"));
 
     const QString file = csv(QStringLiteral("设备编码,设备名称,购置日期\nSB-1, 空压机 ,2008.5\n,,\nSB-2,锅炉,明年\n").toUtf8());
     t.files.nextNames << file;
-    click(f, "buttonBrowse");
+    clickButton(f, "buttonBrowse");
     EXPECT_EQ(test::child<QLineEdit>(&f, "editFile")->text(), file);
     EXPECT_EQ(test::child<QComboBox>(&f, "comboSheet")->count(), 1);
     QTableWidget *preview = test::child<QTableWidget>(&f, "tablePreview");
@@ -89,13 +86,13 @@ TEST_F(ImportForm, ChecksPreviewHeaderMappingAndImport)
     EXPECT_EQ(preview->item(0, 1)->text(), QStringLiteral(" 空压机 "));
 
     test::child<QSpinBox>(&f, "spinFirstRow")->setValue(0);
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("查找的记录范围不能小于1!"));
     test::child<QSpinBox>(&f, "spinFirstRow")->setValue(2);
 
-    click(f, "buttonAutoMap");
+    clickButton(f, "buttonAutoMap");
     EXPECT_EQ(f.mapping().mid(0, 4), (QList<int>{1, 2, 10, 0}));
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("共导入2个设备。"));
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(count(), 2);
@@ -115,7 +112,7 @@ TEST_F(ImportForm, AnUnreadableFileSaysWhyAndStoresNothing)
     b.close();
     test::child<QLineEdit>(&f, "editFile")->setText(file);
     f.setMapping(1, 2);
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     EXPECT_TRUE(t.prompter.informed.last().startsWith(QStringLiteral("文件打开失败!\n"))) << t.prompter.informed.last().toStdString();
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_EQ(count(), 0);
@@ -144,7 +141,7 @@ TEST_F(ImportForm, XlsFormulaCellsWithoutValueAreMarkedAndCounted)
     }
     TImportSbForm f(t.dm());
     t.files.nextNames << file;
-    click(f, "buttonBrowse");
+    clickButton(f, "buttonBrowse");
     qputenv("PATH", oldPath);
     QTableWidget *preview = test::child<QTableWidget>(&f, "tablePreview");
     ASSERT_GE(preview->rowCount(), 3);
@@ -162,7 +159,7 @@ TEST_F(ImportForm, XlsFormulaCellsWithoutValueAreMarkedAndCounted)
 
     f.setMapping(0, 2);
     f.setMapping(1, 5);
-    click(f, "buttonOk");
+    clickButton(f, "buttonOk");
     // The third row holds only a formula: skipped, but not unsaid.
     EXPECT_EQ(t.prompter.informed.last(), QStringLiteral("共导入2个设备。其中2个公式单元格无法读取，已留空。"));
     EXPECT_EQ(count(), 2);
@@ -182,7 +179,7 @@ TEST_F(ImportForm, AnImportFromTheMainMenuReloadsTheEquipmentPage)
         ASSERT_NE(form, nullptr);
         test::child<QLineEdit>(form, "editFile")->setText(file);
         form->setMapping(0, 2);
-        click(*form, "buttonOk");
+        clickButton(*form, "buttonOk");
     });
     QAction *menu = main.findChild<QAction *>(QStringLiteral("actImportExcel"));
     ASSERT_NE(menu, nullptr);

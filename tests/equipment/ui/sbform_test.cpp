@@ -32,6 +32,7 @@
 using qorvel::widgets::DataGrid;
 
 using namespace qorvel;
+using qorvel::test::clickButton;
 
 namespace {
 
@@ -54,18 +55,14 @@ struct SbForm : ::testing::Test {
             test::child<QCheckBox>(&form, QStringLiteral("checkMark%1").arg(k).toLatin1().constData())->setChecked(true);
     }
     int rows() { return test::countRows(db, QStringLiteral("tb_sb")); }
-    static void click(QWidget *w, const char *button)
-    {
-        QTest::mouseClick(test::child<QPushButton>(w, button), Qt::LeftButton);
-    }
     // "添加" on the "维修" tab, the repair dialog filled with an applicant.
     static void addRepair(TSbForm &f, const QString &applicant)
     {
         test::whenModal([applicant](QWidget *w) {
             test::child<QComboBox>(w, "edit_sqr")->setEditText(applicant);
-            click(w, "buttonOk");
+            clickButton(w, "buttonOk");
         });
-        click(f.repairsTab(), "buttonAddRepair");
+        clickButton(f.repairsTab(), "buttonAddRepair");
     }
 };
 
@@ -298,17 +295,17 @@ TEST_F(SbForm, PartsTabListsLinksAndUnlinksOnConfirmation)
                     picker->grid()->setCurrentRow(r);
             picker->choose();
         });
-        click(f.partsTab(), "buttonAddExisting");
+        clickButton(f.partsTab(), "buttonAddExisting");
     }
     EXPECT_EQ(g->rowCount(), 2);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
 
     g->setCurrentRow(0);
     t.prompter.answers = {false, true};
-    click(f.partsTab(), "buttonRemovePart"); // cancelled
+    clickButton(f.partsTab(), "buttonRemovePart"); // cancelled
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 2);
     g->setCurrentRow(0);
-    click(f.partsTab(), "buttonRemovePart");
+    clickButton(f.partsTab(), "buttonRemovePart");
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_sbpj")), 1);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_pj")), 2); // the part itself stays
     EXPECT_TRUE(t.prompter.asked.first().startsWith(QStringLiteral("确定删除所选配件？")));
@@ -355,7 +352,7 @@ TEST_F(SbForm, RepairsTabListsRecordsAndDeletesOneWithItsParts)
 
     g->setCurrentRow(0);
     t.prompter.answers = {true};
-    click(f.repairsTab(), "buttonRemoveRepair");
+    clickButton(f.repairsTab(), "buttonRemoveRepair");
     EXPECT_EQ(t.prompter.asked, QStringList{QStringLiteral("确定删除选中的维修记录？")});
     EXPECT_EQ(g->rowCount(), 1);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 2);
@@ -375,9 +372,9 @@ TEST_F(SbForm, RepairAddedOnTheTabIsWrittenOnlyWithTheEquipment)
     test::whenModal([](QWidget *w) {
         EXPECT_EQ(test::child<QLineEdit>(w, "edit_sbName")->text(), QStringLiteral("新泵"));
         test::child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("张三"));
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
     });
-    click(f.repairsTab(), "buttonAddRepair");
+    clickButton(f.repairsTab(), "buttonAddRepair");
     EXPECT_EQ(f.repairsTab()->grid()->rowCount(), 1);
     EXPECT_EQ(test::countRows(db, QStringLiteral("tb_wx")), 0);
 

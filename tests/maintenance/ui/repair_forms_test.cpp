@@ -28,8 +28,8 @@ namespace {
 
 using test::child;
 using test::whenModal;
+using qorvel::test::clickButton;
 
-void click(QWidget *form, const char *button) { QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton); }
 
 struct RepairsUi : ::testing::Test {
     test::TestDb t{false};
@@ -57,7 +57,7 @@ TEST_F(RepairsUi, ToolButtonStoresAnUntouchedRecordForTheSelectedEquipment)
         EXPECT_EQ(child<QLineEdit>(w, "edit_sbbh")->text(), QStringLiteral("SB-2"));
         EXPECT_TRUE(child<QPushButton>(w, "buttonChooseEquipment")->isVisibleTo(w));
         EXPECT_GT(child<QComboBox>(w, "edit_wxjb")->count(), 0); // the dictionary "维修级别"
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
     });
     EXPECT_EQ(addRepairForEquipment(t.dm(), nullptr, 2), 1);
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx WHERE sbid = 2 AND sqr IS NULL AND sxsj IS NULL AND wxfy IS NULL "
@@ -69,9 +69,9 @@ TEST_F(RepairsUi, ChoosingAnotherEquipmentOverridesTheSelectedOne)
 {
     picks = {1};
     whenModal([](QWidget *w) {
-        click(w, "buttonChooseEquipment");
+        clickButton(w, "buttonChooseEquipment");
         EXPECT_EQ(child<QLineEdit>(w, "edit_sbName")->text(), QStringLiteral("空压机"));
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
     });
     EXPECT_EQ(addRepairForEquipment(t.dm(), nullptr, 2), 1);
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx WHERE sbid = 1"), 1);
@@ -81,10 +81,10 @@ TEST_F(RepairsUi, ChoosingAnotherEquipmentOverridesTheSelectedOne)
 TEST_F(RepairsUi, WithoutEquipmentTheDialogRefusesAndStaysOpen)
 {
     whenModal([this](QWidget *w) {
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
         EXPECT_EQ(t.prompter.informed, QStringList{QStringLiteral("请选择维修设备对象!")});
         EXPECT_TRUE(w->isVisible());
-        click(w, "buttonCancel");
+        clickButton(w, "buttonCancel");
     });
     EXPECT_EQ(addRepairForEquipment(t.dm(), nullptr, 0), 0);
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx"), 0);
@@ -98,13 +98,13 @@ TEST_F(RepairsUi, KeepAddingThenCancelWritesTheSavedRowsAndOffersNewNamesAtOnce)
             child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("新申请人"));
             child<QDateEdit>(w, "edit_sxsj")->setDate(QDate(2026, 5, i + 1));
             child<QLineEdit>(w, "edit_wxfy")->setText(QStringLiteral("100"));
-            click(w, "buttonOk");
+            clickButton(w, "buttonOk");
         }
         // The form starts a further empty record; the name is offered already.
         EXPECT_TRUE(child<QComboBox>(w, "edit_sqr")->currentText().isEmpty());
         EXPECT_GE(child<QComboBox>(w, "edit_sqr")->findText(QStringLiteral("新申请人")), 0);
         child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("取消的"));
-        click(w, "buttonCancel");
+        clickButton(w, "buttonCancel");
     });
     EXPECT_EQ(addRepairForEquipment(t.dm(), nullptr, 1), 3);
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx WHERE sbid = 1 AND sqr = '新申请人' AND wxfy = 100"), 3);
@@ -129,9 +129,9 @@ TEST_F(RepairsUi, EquipmentTabHoldsAdditionsUntilTheEquipmentIsSaved)
         EXPECT_EQ(child<QLineEdit>(w, "edit_sbName")->text(), QStringLiteral("改名的空压机"));
         EXPECT_FALSE(child<QPushButton>(w, "buttonChooseEquipment")->isVisibleTo(w));
         child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("张三"));
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
     });
-    click(&tab, "buttonAddRepair");
+    clickButton(&tab, "buttonAddRepair");
     ASSERT_EQ(tab.grid()->rowCount(), 2);
     EXPECT_EQ(tab.grid()->text(1, "wxend"), QStringLiteral("维修中"));
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx"), 1);
@@ -141,9 +141,9 @@ TEST_F(RepairsUi, EquipmentTabHoldsAdditionsUntilTheEquipmentIsSaved)
     whenModal([](QWidget *w) {
         EXPECT_EQ(child<QComboBox>(w, "edit_sqr")->currentText(), QStringLiteral("刘建国"));
         child<QComboBox>(w, "edit_sqr")->setEditText(QStringLiteral("不要"));
-        click(w, "buttonCancel");
+        clickButton(w, "buttonCancel");
     });
-    click(&tab, "buttonEditRepair");
+    clickButton(&tab, "buttonEditRepair");
     EXPECT_EQ(tab.grid()->text(0, "sqr"), QStringLiteral("刘建国"));
 
     tab.records().save(db); // what the equipment save does
@@ -152,14 +152,14 @@ TEST_F(RepairsUi, EquipmentTabHoldsAdditionsUntilTheEquipmentIsSaved)
     // Deletion is written at once.
     tab.grid()->setCurrentRow(0);
     t.prompter.answers = {true};
-    click(&tab, "buttonRemoveRepair");
+    clickButton(&tab, "buttonRemoveRepair");
     EXPECT_EQ(t.prompter.asked.last(), QStringLiteral("确定删除选中的维修记录？"));
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx WHERE id = 7"), 0);
     EXPECT_EQ(tab.grid()->rowCount(), 1);
 
     // Opening again (a cancelled equipment record) drops what is pending.
-    whenModal([](QWidget *w) { click(w, "buttonOk"); });
-    click(&tab, "buttonAddRepair");
+    whenModal([](QWidget *w) { clickButton(w, "buttonOk"); });
+    clickButton(&tab, "buttonAddRepair");
     tab.open(1);
     EXPECT_EQ(tab.grid()->rowCount(), 1);
     EXPECT_EQ(count("SELECT count(*) FROM tb_wx"), 1);
@@ -184,15 +184,15 @@ TEST_F(RepairsUi, WindowFiltersEditsAndExports)
     whenModal([](QWidget *w) {
         EXPECT_EQ(child<QLineEdit>(w, "edit_sbName")->text(), QStringLiteral("锅炉"));
         child<QCheckBox>(w, "edit_wxend")->setChecked(true);
-        click(w, "buttonOk");
+        clickButton(w, "buttonOk");
     });
     f.grid()->setCurrentRow(0);
-    click(&f, "buttonEdit");
+    clickButton(&f, "buttonEdit");
     EXPECT_EQ(db.scalar("SELECT wxend FROM tb_wx WHERE id = 2").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT sqr FROM tb_wx WHERE id = 2").toString(), QStringLiteral("b"));
 
     const QString file = t.folder() + QStringLiteral("wx.xlsx");
     t.files.nextNames = {file};
-    click(&f, "buttonExport");
+    clickButton(&f, "buttonExport");
     EXPECT_TRUE(QFile::exists(file));
 }

@@ -41,6 +41,7 @@ using qorvel::widgets::treeImageOf;
 using qorvel::admin::addOperator;
 
 using namespace qorvel;
+using qorvel::test::clickButton;
 
 namespace {
 
@@ -104,13 +105,6 @@ QStringList childCaptions(QTreeWidgetItem *item)
 int customCheckRows(test::TestDb &t)
 {
     return t.db().scalar(QStringLiteral("SELECT count(*) FROM tb_custom_check")).toInt();
-}
-
-void clickButton(QDialog *dlg, const char *name)
-{
-    auto *b = dlg->findChild<QPushButton *>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Counts the reloads of the shared pick lists the main window asks for.
