@@ -228,6 +228,14 @@ bool DataModule::reopenDatabase(QString *error)
     return checkOpened(file, lock_ != nullptr, error);
 }
 
+QStringList DataModule::energyTypeNames() const
+{
+    QStringList names;
+    for (const EnergyType &t : energyTypes_)
+        names << t.name;
+    return names;
+}
+
 void DataModule::reloadEnergyTypes()
 {
     energyTypes_ = loadEnergyTypes(db_);

@@ -84,6 +84,8 @@ public:
     const Database &db() const { return db_; }
 
     const QList<EnergyType> &energyTypes() const { return energyTypes_; }
+    // Their names, in the same order (the energy boxes and tree nodes).
+    QStringList energyTypeNames() const;
     // The shared suggestion lists of the record dialogs (filled in the show
     // sequence, see SuggestionLists).
     SuggestionLists &suggestions() { return suggestions_; }

@@ -252,14 +252,6 @@ TMainForm::Scheme TMainForm::scheme() const
     return schemeItems_[CoolBlack]->isChecked() ? CoolBlack : LightBlue;
 }
 
-QStringList TMainForm::energyTypeNames() const
-{
-    QStringList names;
-    for (const EnergyType &t : dm_.energyTypes())
-        names << t.name;
-    return names;
-}
-
 NavPage *TMainForm::navPage(const Group &g) const
 {
     return qobject_cast<NavPage *>(g.page);

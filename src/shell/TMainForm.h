@@ -111,7 +111,6 @@ private:
     void ensurePage(Group &g);
     void releasePage(Group &g);
     QWidget *makePlaceholder(const Group &g);
-    QStringList energyTypeNames() const;
     void restartProgram(bool saveSettings);
     // After a maintenance job refused or failed: opens the database again and
     // shows the message; restarts when the database cannot be opened.

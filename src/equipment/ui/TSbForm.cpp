@@ -243,10 +243,7 @@ void TSbForm::fillLists()
     setItems(ui_->comboMaker, s.list(Suggestion::Manufacturers));
     setItems(ui_->comboType, s.dictionary(equipment::kEquipmentTypeGroup));
     setItems(ui_->comboState, s.dictionary(equipment::kUsageStateGroup));
-    QStringList energies;
-    for (const EnergyType &t : dm_.energyTypes())
-        energies << t.name;
-    setItems(ui_->comboEnergy, energies);
+    setItems(ui_->comboEnergy, dm_.energyTypeNames());
     const QStringList captions = equipment::sharedMarkCaptions(dm_);
     const QList<QCheckBox *> marks{ui_->checkMark1, ui_->checkMark2, ui_->checkMark3, ui_->checkMark4};
     for (int k = 0; k < equipment::kMarkCount; ++k)

@@ -301,10 +301,7 @@ void TSbFrame::buildTree(QTreeWidget *tree)
         replaceChildren(tree->topLevelItem(2), LoadDictionaryList(db, QStringLiteral("使用状况")));
         replaceChildren(tree->topLevelItem(3), LoadDictionaryList(db, QStringLiteral("设备类型")));
         replaceChildren(tree->topLevelItem(4), LoadDictionaryList(db, QStringLiteral("设备标识")).mid(0, 4));
-        QStringList energy;
-        for (const EnergyType &t : ctx_.data->energyTypes())
-            energy << t.name;
-        replaceChildren(tree->topLevelItem(5), energy);
+        replaceChildren(tree->topLevelItem(5), ctx_.data->energyTypeNames());
     } catch (const DbError &e) {
         Prompter::current().inform(e.message());
     }

@@ -150,8 +150,7 @@ TAddJLSbForm::TAddJLSbForm(DataModule &dm, QWidget *parent) : QDialog(parent), d
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    for (const EnergyType &e : dm_.energyTypes())
-        energy_->addItem(e.name);
+    energy_->addItems(dm_.energyTypeNames());
     fillSuggestions();
 
     connect(levelGroup, &QButtonGroup::idToggled, this, [this](int, bool on) {
