@@ -1,5 +1,6 @@
 #include "admin/Dictionaries.h"
 #include "admin/Settings.h"
+#include "support/Builders.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -36,13 +37,6 @@ Rows groupRows(Database &db, const QString &group)
     return rows;
 }
 
-void fillGroup(Database &db, const QString &group, const QStringList &values)
-{
-    db.exec(QStringLiteral("DELETE FROM tb_conf WHERE GID=?"), {group});
-    for (int i = 0; i < values.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"), {group, values.at(i), i + 1});
-}
-
 std::string show(const Rows &rows)
 {
     QString s;
@@ -68,7 +62,7 @@ TEST_P(SaveDictionaryGroupTest, WritesNonEmptyLinesAtTheirLineNumbers)
     test::TestDb t(false);
     const QString group = QStringLiteral("维修级别");
     const Rows otherBefore = groupRows(t.db(), QStringLiteral("设备类型"));
-    fillGroup(t.db(), group, c.before);
+    test::setDictionary(t.db(), group, c.before);
 
     SaveDictionaryGroup(t.db(), group, c.text);
 

@@ -2,6 +2,7 @@
 
 #include "data/DemoData.h"
 #include "equipment/EquipmentList.h"
+#include "support/Builders.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,7 @@ struct EquipmentStatistics : ::testing::Test {
     test::TestDb t{false};
     Database &db = t.db();
 
-    void dictionary(const QString &group, const QStringList &items)
-    {
-        db.exec(QStringLiteral("DELETE FROM tb_conf WHERE GID=?"), {group});
-        for (int i = 0; i < items.size(); ++i)
-            db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"), {group, items[i], i + 1});
-    }
+    void dictionary(const QString &group, const QStringList &items) { test::setDictionary(db, group, items); }
     void equipment(qint64 id, const QString &type, const QString &state, double cost = 0,
                    const QString &bought = QString())
     {

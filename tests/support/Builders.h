@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -120,6 +121,17 @@ inline qint64 addPlan(const Database &db, qint64 dwid, int year, int month, doub
         db.exec(QStringLiteral("INSERT INTO tb_nhjhi (jhid, dwid, nylx, tnhl, tnhfy) VALUES (?,?,?,?,?)"),
                 {id, dwid, l.nylx, l.nhl, l.nhdj});
     return id;
+}
+
+// ---------------------------------------------------------------------------
+// Dictionaries (tb_conf)
+
+// Replaces the items of a dictionary group of tb_conf, in this order.
+inline void setDictionary(const Database &db, const QString &group, const QStringList &items)
+{
+    db.exec(QStringLiteral("DELETE FROM tb_conf WHERE GID=?"), {group});
+    for (int i = 0; i < items.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"), {group, items[i], i + 1});
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "equipment/ui/EquipmentPageFixture.h"
 #include "support/ModalHelpers.h"
+#include "support/Builders.h"
 #include "support/TestDb.h"
 #include "support/XlsxRead.h"
 
@@ -24,13 +25,6 @@
 using namespace qorvel;
 
 namespace {
-
-void setDictionary(Database &db, const QString &group, const QStringList &items)
-{
-    db.exec(QStringLiteral("DELETE FROM tb_conf WHERE GID=?"), {group});
-    for (int i = 0; i < items.size(); ++i)
-        db.exec(QStringLiteral("INSERT INTO tb_conf (GID, ItemV, ord) VALUES (?, ?, ?)"), {group, items[i], i + 1});
-}
 
 QList<QStringList> tableText(const QTableWidget *t)
 {
@@ -62,8 +56,8 @@ struct StatisticsPanel : test::EquipmentPageTest {
 
     void seed() override
     {
-        setDictionary(db, QStringLiteral("设备类型"), {QStringLiteral("电动机"), QStringLiteral("水泵")});
-        setDictionary(db, QStringLiteral("使用状况"), {QStringLiteral("在用"), QStringLiteral("闲置")});
+        test::setDictionary(db, QStringLiteral("设备类型"), {QStringLiteral("电动机"), QStringLiteral("水泵")});
+        test::setDictionary(db, QStringLiteral("使用状况"), {QStringLiteral("在用"), QStringLiteral("闲置")});
     }
     void SetUp() override
     {
